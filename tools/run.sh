@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The README's run command: set-up, the Windows build, a run folder (Kestrane.exe beside the
-# contents of assets/), then the game under Wine. On the user's display when DISPLAY is set,
-# otherwise on a fresh virtual one. After a few seconds it takes a screenshot, closes the game
-# with Alt+F4 and says where the screenshot is.
+# The README's run command: set-up, the Windows build (32-bit where the host runs it, else
+# 64-bit), a run folder (Kestrane.exe beside the contents of assets/), then the game under Wine.
+# On the user's display when DISPLAY is set, otherwise on a fresh virtual one. After a few seconds
+# it takes a screenshot, closes the game with Alt+F4 and says where the screenshot is.
 #   tools/run.sh          as above
 #   tools/run.sh --play   on a real display: keep playing until you close the window yourself
 # KESTRANE_RUN_SECONDS (default 5) sets the wait before the screenshot; KESTRANE_OUT the output.
@@ -14,14 +14,24 @@ play=0
 
 bash "$root/tools/setup.sh" || exit 1
 mkdir -p "$out"
-# The player gets an optimised build; the test builds keep the default flags.
-cmake -S "$root" -B "$out/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+# The 32-bit game is the one we ship; a host that executes no 32-bit programs gets the same game
+# built for x86_64 instead.
+if why=$(bash "$root/tools/detect-32bit.sh"); then
+    arch=i686
+    echo "run: the 32-bit game ($why)"
+else
+    arch=x86_64
+    echo "run: the 64-bit build of the game, since the 32-bit one cannot run here ($why)"
+fi
+# The player gets an optimised build without the tests, in a folder of its own.
+build="$out/release-$arch"
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DKESTRANE_TESTS=OFF >/dev/null || exit 1
-cmake --build "$out/win" -j2 --target Kestrane || exit 1
+cmake --build "$build" -j2 --target Kestrane || exit 1
 
 source "$root/tools/harness/harness.sh"
 rm -rf "$out/run"
-kh_layout "$out/run" "$out/win/shell/Kestrane.exe" || exit 1
+kh_layout "$out/run" "$build/shell/Kestrane.exe" || exit 1
 if [ -n "${DISPLAY:-}" ]; then
     echo "run: on your display $DISPLAY"
 else

@@ -1,24 +1,33 @@
 #!/usr/bin/env bash
 # Installs everything Kestrane needs to build, run and test on a fresh Debian machine, and
-# prepares a quiet Wine prefix. Idempotent: a second run only checks and installs nothing.
+# prepares quiet Wine prefixes. Idempotent: a second run only checks and installs nothing.
 # Needs root (apt) when something is missing; later runs need nothing.
 # Used by tools/test.sh and tools/run.sh before anything else.
+#
+# Both Windows builds are set up: the 32-bit one we ship and the 64-bit one. Whether this kernel
+# executes 32-bit programs at all is found out by running one (tools/detect-32bit.sh); the 32-bit
+# prefix is prepared only where it does, the 64-bit prefix always. A host without 32-bit is not a
+# failure: set-up says so in one line.
 set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
 
 PACKAGES=(
   # Native build, unit tests, sanitizers and fuzzers.
   cmake make g++ clang libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  # Windows build: 32-bit MinGW-w64; the posix-thread runtime is the one the toolchain file uses.
+  # Windows builds: MinGW-w64 for i686 and x86_64; the posix-thread runtime is the one the
+  # toolchain files use.
   g++-mingw-w64-i686 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix
+  g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   # The asset generator.
   libpng-dev zlib1g-dev libfreetype-dev fonts-liberation assimp-utils sox
-  # Running the 32-bit game: Wine, and for Direct3D its OpenGL through 32-bit Mesa; the shader
-  # compiler behind Wine's D3DCompile; the X extensions Wine uses for display modes, cursors
-  # and raw mouse input.
-  wine wine32:i386
+  # Running the game: both Wine loaders, and for Direct3D their OpenGL through Mesa; the shader
+  # compiler behind Wine's D3DCompile; the X extensions Wine uses for display modes, cursors and
+  # raw mouse input. The i386 half installs everywhere, even where the kernel cannot run it.
+  wine wine64 wine32:i386
   libgl1:i386 libglx-mesa0:i386 libgl1-mesa-dri:i386 libvkd3d-shader1:i386
   libxrandr2:i386 libxrender1:i386 libxi6:i386 libxcursor1:i386
+  libvkd3d-shader1 libxrandr2 libxrender1 libxi6 libxcursor1
   # A virtual display with GLX, and the scripted player's tools.
   xvfb xauth x11-utils libgl1-mesa-dri libglx-mesa0 xdotool imagemagick
 )
@@ -45,23 +54,34 @@ else
   echo "setup: all packages present"
 fi
 
-# Kestrane's own 32-bit prefix: no Mono/Gecko prompts, no menu entries, no debug chatter, and no
-# crash dialog, which would wait for a click that never comes in an unattended run.
-export WINEPREFIX="${KESTRANE_WINEPREFIX:-${HOME:-/root}/.kestrane-wine}"
-export WINEARCH=win32
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  echo "setup: preparing Wine prefix $WINEPREFIX"
-  DISPLAY= timeout 300 wineboot --init >/dev/null 2>&1 || true
-  timeout 120 wineserver -w || true
+source "$root/tools/wine-env.sh"
+
+# One prefix per Wine: no Mono/Gecko prompts, no menu entries, no debug chatter, and no crash
+# dialog, which would wait for a click that never comes in an unattended run.
+prepare_prefix() {
+  local bits=$1
+  kw_use "$bits"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "setup: preparing the $bits-bit Wine prefix $WINEPREFIX"
+    DISPLAY= timeout 300 "$KW_LOADER" wineboot.exe --init >/dev/null 2>&1 || true
+    timeout 120 "$WINESERVER" -w || true
+  fi
+  [ -f "$WINEPREFIX/system.reg" ] || { echo "setup: the $bits-bit Wine prefix was not created" >&2; return 1; }
+  if ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg"; then
+    echo "setup: turning off Wine's crash dialog in $WINEPREFIX"
+    DISPLAY= timeout 120 "$KW_LOADER" reg.exe add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog \
+      /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
+    timeout 120 "$WINESERVER" -w || true
+    grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg" ||
+      { echo "setup: could not turn off Wine's crash dialog in $WINEPREFIX" >&2; return 1; }
+  fi
+}
+
+( prepare_prefix 64 )
+if detected=$("$root/tools/detect-32bit.sh"); then
+  ( prepare_prefix 32 )
+  echo "setup: ready for both builds (prefixes $(kw_template_prefix 32) and $(kw_template_prefix 64))"
+else
+  echo "setup: this host runs no 32-bit programs, so only the 64-bit Windows build runs here ($detected)"
+  echo "setup: ready (Wine prefix $(kw_template_prefix 64))"
 fi
-[ -f "$WINEPREFIX/system.reg" ] || { echo "setup: Wine prefix was not created" >&2; exit 1; }
-if ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg"; then
-  echo "setup: turning off Wine's crash dialog"
-  DISPLAY= timeout 120 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
-  timeout 120 wineserver -w || true
-  grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg" ||
-    { echo "setup: could not turn off Wine's crash dialog" >&2; exit 1; }
-fi
-echo "setup: ready (Wine prefix $WINEPREFIX)"

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Runs every test of both builds from a clean clone, set-up included, and ends with one line
-# "N passed, N failed" (ctest tests of all builds plus fuzzer runs). Exits non-zero on any failure.
+# "N passed, N failed, N skipped" (ctest tests of all builds plus fuzzer runs). Exits non-zero on
+# any failure.
 #   1. tools/setup.sh (installs what is missing; needs root the first time)
 #   2. native build + ctest
 #   3. native build with AddressSanitizer and UndefinedBehaviorSanitizer + ctest
 #   4. clang libFuzzer build; every fuzz_* target runs KESTRANE_FUZZ_SECONDS (45) with the seed
 #      folders listed in its tests/**/<name>.seeds
-#   5. Windows build (MinGW) + ctest under Wine on a private Xvfb
+#   5. both Windows builds (MinGW i686 and x86_64) + ctest under Wine on a private Xvfb: x86_64
+#      always; i686 where this host executes 32-bit programs (tools/detect-32bit.sh). Elsewhere
+#      the i686 tests that need Wine are counted as skipped and the reason is printed; its
+#      host-side tests (label "host", such as the imports check) still run.
 # Build folders go to out/ (KESTRANE_OUT overrides). A failed build counts as one failure, and
-# what was built is still tested. KESTRANE_STAGES picks stages, e.g. "native windows".
+# what was built is still tested. KESTRANE_STAGES picks stages, e.g. "native windows";
+# KESTRANE_NO_I686=1 treats the host as one without 32-bit.
 set -u
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${KESTRANE_OUT:-$root/out}"
@@ -17,6 +22,7 @@ stages="${KESTRANE_STAGES:-native asan fuzz windows}"   # a subset while working
 jobs=2
 passed=0
 failed=0
+skipped=0
 started=$SECONDS
 
 stage() { echo; echo "=== $* ($(( (SECONDS - started) / 60 )) min in)"; }
@@ -25,7 +31,7 @@ fail() { echo "FAILED: $*"; failed=$((failed + 1)); }
 summary() {
     echo
     echo "total time $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s"
-    echo "$passed passed, $failed failed"
+    echo "$passed passed, $failed failed, $skipped skipped"
     [ "$failed" -eq 0 ]
 }
 
@@ -49,10 +55,11 @@ build() {
     fi
 }
 
-# Runs ctest in a build folder and adds its counts to the totals.
+# Runs ctest in a build folder (further arguments go to ctest) and adds its counts to the totals.
 run_ctest() {
-    local dir=$1 log="$1.ctest.log" line total bad
-    ctest --test-dir "$dir" -j"$jobs" --timeout 900 --output-on-failure 2>&1 | tee "$log"
+    local dir=$1 log="$1.ctest.log" line total bad skip
+    shift
+    ctest --test-dir "$dir" -j"$jobs" --timeout 900 --output-on-failure "$@" 2>&1 | tee "$log"
     line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
     if [ -z "$line" ]; then
         if grep -q 'No tests were found' "$log"; then
@@ -64,8 +71,18 @@ run_ctest() {
     fi
     bad=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
     total=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
-    passed=$((passed + total - bad))
+    # ctest counts a test that skipped itself among the passed ones; here it is a skip.
+    skip=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*Skipped' "$log")
+    passed=$((passed + total - bad - skip))
     failed=$((failed + bad))
+    skipped=$((skipped + skip))
+}
+
+# How many tests ctest would run in a build folder with these arguments.
+count_ctest() {
+    local dir=$1
+    shift
+    ctest --test-dir "$dir" -N "$@" | sed -nE 's/^Total Tests: ([0-9]+)$/\1/p'
 }
 
 # A build with tests: a failed build counts once, and whatever was built is still tested (ctest
@@ -144,17 +161,40 @@ fuzz_stage() {
     done
 }
 
+# One Windows build and its tests. RUN=0 builds it all but runs only the tests that need no Wine
+# (label "host"); the others are counted as skipped.
+windows_build() {
+    local arch=$1 dir=$2 run=$3 rest
+    configure "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" ||
+        { fail "Windows $arch configure"; return; }
+    build "$dir" || fail "Windows $arch build"
+    if [ "$run" = 1 ]; then
+        run_ctest "$dir"
+        return
+    fi
+    run_ctest "$dir" -L host
+    rest=$(count_ctest "$dir" -LE host)
+    skipped=$((skipped + ${rest:-0}))
+    echo "(${rest:-0} $arch tests skipped: they need the 32-bit Wine, which this host cannot run)"
+}
+
 windows_stage() {
-    local dir="$out/win"
+    local dir="$out/win" runs32=1 why
+    mkdir -p "$out"
+    why=$(bash "$root/tools/detect-32bit.sh") || runs32=0
+    echo "i686 tests under Wine: $( [ "$runs32" = 1 ] && echo run || echo skipped) ($why)"
     (
         # A private display with GLX for the tests that open windows; the harness stops it.
         source "$root/tools/harness/harness.sh"
         kh_start_display 1280 800 || exit 1
-        build_and_test Windows "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake"
-        echo "$passed $failed" >"$dir.counts"
+        echo "--- i686 (the game we ship)"
+        windows_build i686 "$dir" "$runs32"
+        echo "--- x86_64"
+        windows_build x86_64 "$out/win64" 1
+        echo "$passed $failed $skipped" >"$dir.counts"
     ) || fail "virtual display for the Windows tests"
     if [ -f "$dir.counts" ]; then
-        read -r passed failed <"$dir.counts"
+        read -r passed failed skipped <"$dir.counts"
         rm -f "$dir.counts"
     fi
 }
@@ -180,7 +220,7 @@ if wanted fuzz; then
     fuzz_stage
 fi
 if wanted windows; then
-    stage "Windows build and tests under Wine"
+    stage "Windows builds and tests under Wine"
     windows_stage
 fi
 

@@ -35,7 +35,12 @@ TEST_F(MainWindow, ClassIsRegisteredAsDescribed) {
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     ASSERT_TRUE(GetClassInfoExA(GetModuleHandleA(nullptr), "WindowClass", &windowClass));
+    // The class record is 48 bytes in the 32-bit game. The 64-bit build's pointers and handles
+    // are 8 bytes, so its record is larger; that the class was found above shows the platform
+    // accepted the size the game passed.
+#ifndef _WIN64
     EXPECT_EQ(sizeof windowClass, 48u);
+#endif
     EXPECT_EQ(windowClass.style, static_cast<UINT>(CS_HREDRAW | CS_VREDRAW));
     EXPECT_EQ(windowClass.lpfnWndProc, &WndProc);
     EXPECT_EQ(windowClass.cbClsExtra, 0);

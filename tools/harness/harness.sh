@@ -1,8 +1,8 @@
 # Scripted player for Kestrane: the game as a player meets it, under Wine on an X display.
 #
 # Source this file from a bash script (tests/*/player_*.sh, tools/run.sh), then:
-#   kh_start_display W H          start a private Xvfb (with GLX) of that size and a private
-#                                 copy of the Wine prefix for it; exports DISPLAY
+#   kh_start_display W H          start a private Xvfb (with GLX) of that size and private
+#                                 copies of the Wine prefixes for it; exports DISPLAY
 #   kh_layout DIR EXE [INI]       make a run folder: the exe, the contents of assets/, and
 #                                 settings.ini from INI ("-" = no settings file at all; absent =
 #                                 the one from assets/ if any)
@@ -26,12 +26,14 @@
 KH_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 KH_TIMEOUT="${KH_TIMEOUT:-60}"
 KH_XVFB_PID=""
-KH_PREFIX=""
+declare -A KH_PREFIXES=()   # private Wine prefix per loader kind (32, 64)
 KH_GAME_PID=""
 KH_RUN_DIR=""
 KH_WINDOW=""
 KH_EXIT=""
 KH_FAILURES=0
+
+source "$KH_ROOT/tools/wine-env.sh"
 
 kh_say() { echo "harness: $*" >&2; }
 
@@ -66,14 +68,17 @@ kh_cleanup() {
         kh_stop "$KH_GAME_PID"
     fi
     [ -n "$KH_XVFB_PID" ] && kh_stop "$KH_XVFB_PID"
-    if [ -n "$KH_PREFIX" ]; then
+    local bits
+    for bits in 32 64; do
+        local prefix=${KH_PREFIXES[$bits]:-}
+        [ -n "$prefix" ] || continue
         # The prefix's wineserver ends by itself a few seconds after the game.
-        WINEPREFIX="$KH_PREFIX" timeout 30 wineserver -w 2>/dev/null
-        rm -rf "$KH_PREFIX"
-    fi
+        (kw_use "$bits" && WINEPREFIX="$prefix" timeout 30 "$WINESERVER" -w 2>/dev/null)
+        rm -rf "$prefix"
+    done
     KH_GAME_PID=""
     KH_XVFB_PID=""
-    KH_PREFIX=""
+    KH_PREFIXES=()
 }
 trap kh_cleanup EXIT
 # An interrupted script still stops what it started (bash skips the EXIT trap on a bare signal).
@@ -101,23 +106,34 @@ kh_start_display() {
 }
 
 # Wine processes of one prefix share one wineserver, and it takes the desktop size from the first
-# display any of them used. So each display gets its own prefix: a copy of the set-up one, with the
-# large read-only files hard-linked and the registry copied (Wine rewrites it by renaming).
+# display any of them used. So each display gets its own prefixes: copies of the set-up ones (the
+# 64-bit one always, the 32-bit one where this host has it), with the large read-only files
+# hard-linked and the registry copied (Wine rewrites it by renaming). tools/wine-run.sh then picks
+# the copy that matches the executable.
 kh_private_prefix() {
-    local template="${KESTRANE_WINEPREFIX:-${HOME:-/root}/.kestrane-wine}"
-    [ -f "$template/system.reg" ] || { kh_say "no Wine prefix at $template: run tools/setup.sh"; return 1; }
-    KH_PREFIX=$(mktemp -d "$(dirname "$template")/.kestrane-wine-run.XXXXXX") || return 1
-    if ! cp -al "$template/." "$KH_PREFIX/" 2>/dev/null; then
-        rm -rf "$KH_PREFIX"
-        mkdir -p "$KH_PREFIX"
-        cp -a "$template/." "$KH_PREFIX/" || return 1
-    fi
-    local reg
-    for reg in "$template"/*.reg; do
-        rm -f "$KH_PREFIX/$(basename "$reg")"
-        cp -p "$reg" "$KH_PREFIX/"
+    local bits template copy reg made=0
+    for bits in 32 64; do
+        template=$(kw_template_prefix "$bits")
+        [ -f "$template/system.reg" ] || continue
+        copy=$(mktemp -d "$(dirname "$template")/.kestrane-wine$bits-run.XXXXXX") || return 1
+        KH_PREFIXES[$bits]=$copy
+        if ! cp -al "$template/." "$copy/" 2>/dev/null; then
+            rm -rf "$copy"
+            mkdir -p "$copy"
+            cp -a "$template/." "$copy/" || return 1
+        fi
+        for reg in "$template"/*.reg; do
+            rm -f "$copy/$(basename "$reg")"
+            cp -p "$reg" "$copy/"
+        done
+        if [ "$bits" = 64 ]; then
+            export KESTRANE_WINEPREFIX64="$copy"
+        else
+            export KESTRANE_WINEPREFIX="$copy"
+        fi
+        made=1
     done
-    export KESTRANE_WINEPREFIX="$KH_PREFIX"
+    [ "$made" = 1 ] || { kh_say "no Wine prefix: run tools/setup.sh"; return 1; }
 }
 
 kh_layout() {

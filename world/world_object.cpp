@@ -1,0 +1,26 @@
+// World objects' items and placement, and the chest object itself (see world_object.h).
+#include "world/world_object.h"
+
+// Allocated at static initialisation so that start-up and the frame can always reach it.
+WorldObject* g_chest = new WorldObject();
+
+WorldObject::~WorldObject() {
+    delete Container;
+    // NOTE: ReleaseModel (animation set, controller, sphere, frame hierarchy) joins here with the
+    // animated model.
+}
+
+void WorldObject::CreateContainer(std::int8_t slots, const std::string& name, const std::vector<Item>* source) {
+    delete Container;
+    Container = new Inventory();
+    InitInventory(*Container, slots, source);
+    Container->title = name;
+}
+
+void WorldObject::PlaceAt(const D3DXMATRIX& world, D3DXVECTOR3 anchorOffset) {
+    World = world;
+    AnchorOffset = anchorOffset;
+    D3DXMATRIX offset;
+    D3DXMatrixTranslation(&offset, anchorOffset.x, anchorOffset.y, anchorOffset.z);
+    D3DXMatrixMultiply(&Anchor, &offset, &world);
+}

@@ -1,0 +1,154 @@
+// Device start-up: the Direct3D object, the device, the fixed render and sampler states, the
+// light and the initial material, in the order WinMain's start-up log records them. Also the
+// point where COM starts for the audio engine and where every graphics asset is loaded, since
+// both must exist before anything is drawn or played.
+#include "graphics/device.h"
+
+#include <objbase.h>   // CoInitializeEx
+
+#include "input/typed_line.h"
+#include "shell/log.h"
+#include "shell/settings.h"
+#include "world/load_graphics.h"
+
+// Created at start-up, released by ReleaseGraphics at shutdown.
+IDirect3D9* g_d3d = nullptr;
+IDirect3DDevice9* g_device = nullptr;
+D3DPRESENT_PARAMETERS g_presentParams;
+D3DXMATRIX g_identityMatrix;
+
+// The device's current material until the first model draws its own. It has to outlive the
+// call that sets it, so it lives for the whole run.
+static D3DMATERIAL9 s_startMaterial;
+
+struct RenderStateValue {
+    D3DRENDERSTATETYPE state;
+    DWORD value;
+};
+
+struct SamplerStateValue {
+    D3DSAMPLERSTATETYPE state;
+    DWORD value;
+};
+
+// Premultiplied-alpha blending for everything drawn: the source colour is added unscaled and the
+// destination is weighted by one minus the source alpha. The alpha test is on but passes every
+// pixel, so transparent texels are left to blending alone.
+static const RenderStateValue kBlendStates[] = {
+    {D3DRS_NORMALIZENORMALS, TRUE},
+    {D3DRS_ALPHABLENDENABLE, TRUE},
+    {D3DRS_ALPHATESTENABLE, TRUE},
+    {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
+    {D3DRS_SRCBLEND, D3DBLEND_ONE},
+    {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
+};
+
+// Sampler 0. The frame loop switches the mip filter off in the title phase and back to
+// anisotropic when play starts.
+static const SamplerStateValue kSamplerStates[] = {
+    {D3DSAMP_MAXANISOTROPY, 8},
+    {D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC},
+    {D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC},
+    {D3DSAMP_MIPFILTER, D3DTEXF_ANISOTROPIC},
+};
+
+static const D3DCOLOR kAmbientColour = 0xFF323232;   // 50, 50, 50 with full alpha
+
+static void FillPresentParams(HWND window) {
+    ZeroMemory(&g_presentParams, sizeof g_presentParams);
+    g_presentParams.BackBufferWidth = static_cast<UINT>(g_screenWidth);
+    g_presentParams.BackBufferHeight = static_cast<UINT>(g_screenHeight);
+    g_presentParams.BackBufferFormat = D3DFMT_X8R8G8B8;
+    g_presentParams.BackBufferCount = 0;   // the device's default: one back buffer
+    g_presentParams.MultiSampleType = D3DMULTISAMPLE_NONE;
+    g_presentParams.MultiSampleQuality = 0;
+    g_presentParams.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    g_presentParams.hDeviceWindow = window;
+    g_presentParams.Windowed = g_fullscreen ? FALSE : TRUE;
+    g_presentParams.EnableAutoDepthStencil = TRUE;
+    g_presentParams.AutoDepthStencilFormat = D3DFMT_D16;
+    g_presentParams.Flags = 0;
+    g_presentParams.FullScreen_RefreshRateInHz = 0;   // the adapter's default
+    g_presentParams.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;   // waits for the retrace
+}
+
+// The sun: brighter than white so lit faces saturate, with a warm tint. The direction is passed
+// unnormalised; the device normalises a directional light's direction itself.
+static D3DLIGHT9 SunLight() {
+    D3DLIGHT9 light;
+    ZeroMemory(&light, sizeof light);
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse.r = 1.7f;
+    light.Diffuse.g = 1.6f;
+    light.Diffuse.b = 1.5f;
+    light.Diffuse.a = 1.0f;
+    light.Direction.x = -100.0f;
+    light.Direction.y = -50.0f;
+    light.Direction.z = 5.0f;
+    light.Range = 100000.0f;
+    return light;
+}
+
+static D3DCOLORVALUE Colour(float r, float g, float b, float a) {
+    D3DCOLORVALUE colour = {r, g, b, a};
+    return colour;
+}
+
+void InitLights() {
+    g_device->SetRenderState(D3DRS_AMBIENT, kAmbientColour);
+
+    D3DLIGHT9 light = SunLight();
+    g_device->SetLight(0, &light);
+    g_device->LightEnable(0, TRUE);
+
+    s_startMaterial.Diffuse = Colour(1.0f, 1.0f, 1.0f, 1.0f);
+    s_startMaterial.Ambient = Colour(1.0f, 1.0f, 1.0f, 1.0f);
+    s_startMaterial.Specular = Colour(0.5f, 0.5f, 0.5f, 0.5f);
+    s_startMaterial.Emissive = Colour(0.0f, 0.0f, 0.0f, 0.0f);
+    s_startMaterial.Power = 20.0f;
+    g_device->SetMaterial(&s_startMaterial);
+
+    g_device->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+    g_device->SetRenderState(D3DRS_DITHERENABLE, FALSE);
+}
+
+bool InitDirect3D(HWND window) {
+    g_d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    if (!g_d3d) return false;
+    LogLine("->create the Direct3D interface");
+
+    FillPresentParams(window);
+    HRESULT result = g_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, &g_presentParams,
+                                         &g_device);
+    if (FAILED(result)) {
+        g_device = nullptr;
+        SetLastError(static_cast<DWORD>(result));   // the reason WinMain reports
+        return false;
+    }
+    LogLine("->create a device class");
+
+    g_device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    LogLine("->turn on the 3D lighting");
+
+    // The audio engine is created through COM, so COM starts here on the main thread.
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    // NOTE: the XAudio2 engine is created here once the audio module lands.
+    LogLine("->create an audio voice");
+    // NOTE: its mastering voice is created here at the same time.
+
+    LoadGraphics();
+    LogLine("->create graphics");
+
+    InitLights();
+    LogLine("->create lights");
+
+    D3DXMatrixIdentity(&g_identityMatrix);
+    for (const RenderStateValue& entry : kBlendStates)
+        g_device->SetRenderState(entry.state, entry.value);
+    for (const SamplerStateValue& entry : kSamplerStates)
+        g_device->SetSamplerState(0, entry.state, entry.value);
+
+    g_typedLine.Reset();
+    return true;
+}

@@ -1,0 +1,302 @@
+// Device start-up on a real window under Wine: what InitDirect3D leaves in the device, read back
+// through the device's own Get calls (render and sampler states, light 0, material, presentation,
+// creation parameters), the log lines in their order, and the failure that stops start-up when no
+// device can be made. Needs an X display.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "graphics/device.h"
+#include "input/typed_line.h"
+#include "shell/log.h"
+#include "shell/settings.h"
+#include "shell/window.h"
+#include "world/load_graphics.h"
+
+#ifdef KESTRANE_TEST_OWN_LOAD_GRAPHICS
+// This test's own LoadGraphics, linked only while the world module has none: it marks in the log
+// where device start-up called it.
+void LoadGraphics() { LogLine("(LoadGraphics)"); }
+static const char kLoadGraphicsMark[] = "(LoadGraphics)\n";
+#else
+static const char kLoadGraphicsMark[] = "";
+#endif
+
+namespace {
+
+const char kLogPath[] = "device_test_log.txt";
+
+std::string ReadFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool HaveDisplay() {
+    const char* display = getenv("DISPLAY");
+    return display && *display;
+}
+
+// Runs device start-up on the game's window with the given settings, the log going to kLogPath,
+// and keeps InitDirect3D's result, the last error after it and the log's text.
+struct StartUp {
+    bool ok = false;
+    DWORD lastError = 0;
+    std::string log;
+
+    void Run(int width, int height, bool fullscreen) {
+        g_screenWidth = width;
+        g_screenHeight = height;
+        g_fullscreen = fullscreen;
+        ASSERT_TRUE(CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL));
+        g_typedLine.text = "left over";
+        g_typedLine.cursor = 4;
+        ASSERT_TRUE(g_log.Open(kLogPath));
+        ok = InitDirect3D(g_hWnd);
+        lastError = GetLastError();
+        g_log.Close();
+        log = ReadFile(kLogPath);
+        std::remove(kLogPath);
+    }
+
+    static void TearDown() {
+        if (g_device) g_device->Release();
+        if (g_d3d) g_d3d->Release();
+        g_device = nullptr;
+        g_d3d = nullptr;
+        if (g_hWnd) DestroyWindow(g_hWnd);
+        g_hWnd = nullptr;
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {}
+        UnregisterClassA(kWindowClassName, GetModuleHandleA(nullptr));
+    }
+};
+
+// One windowed start-up shared by the read-back tests: they only read the device.
+class StartedDevice : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!HaveDisplay()) return;
+        s_startUp.Run(640, 400, false);
+    }
+    static void TearDownTestSuite() { StartUp::TearDown(); }
+    void SetUp() override {
+        if (!HaveDisplay()) GTEST_SKIP() << "no X display (DISPLAY is unset): see tools/harness";
+        ASSERT_TRUE(s_startUp.ok) << "InitDirect3D failed, error 0x" << std::hex << s_startUp.lastError;
+        ASSERT_NE(g_device, nullptr);
+    }
+    static StartUp s_startUp;
+};
+
+StartUp StartedDevice::s_startUp;
+
+TEST_F(StartedDevice, LogsEachStepInOrder) {
+    EXPECT_EQ(s_startUp.log, std::string("->create the Direct3D interface\n"
+                                         "->create a device class\n"
+                                         "->turn on the 3D lighting\n"
+                                         "->create an audio voice\n") +
+                                 kLoadGraphicsMark +
+                                 "->create graphics\n"
+                                 "->create lights\n");
+}
+
+TEST_F(StartedDevice, RenderStates) {
+    struct Case {
+        const char* name;
+        D3DRENDERSTATETYPE state;
+        DWORD expected;
+    };
+    const Case cases[] = {
+        {"LIGHTING", D3DRS_LIGHTING, TRUE},
+        {"NORMALIZENORMALS", D3DRS_NORMALIZENORMALS, TRUE},
+        {"ALPHABLENDENABLE", D3DRS_ALPHABLENDENABLE, TRUE},
+        {"ALPHATESTENABLE", D3DRS_ALPHATESTENABLE, TRUE},
+        {"ALPHAFUNC always", D3DRS_ALPHAFUNC, 8},
+        {"SRCBLEND one", D3DRS_SRCBLEND, 2},
+        {"DESTBLEND inverse source alpha", D3DRS_DESTBLEND, 6},
+        {"AMBIENT 50,50,50", D3DRS_AMBIENT, 0xFF323232},
+        {"SPECULARENABLE", D3DRS_SPECULARENABLE, TRUE},
+        {"DITHERENABLE", D3DRS_DITHERENABLE, FALSE},
+    };
+    for (const Case& c : cases) {
+        DWORD value = 0xDEADBEEF;
+        EXPECT_EQ(g_device->GetRenderState(c.state, &value), D3D_OK) << c.name;
+        EXPECT_EQ(value, c.expected) << c.name;
+    }
+}
+
+TEST_F(StartedDevice, SamplerZeroFiltersAnisotropically) {
+    struct Case {
+        const char* name;
+        D3DSAMPLERSTATETYPE state;
+        DWORD expected;
+    };
+    const Case cases[] = {
+        {"MAXANISOTROPY", D3DSAMP_MAXANISOTROPY, 8},
+        {"MINFILTER", D3DSAMP_MINFILTER, 3},
+        {"MAGFILTER", D3DSAMP_MAGFILTER, 3},
+        {"MIPFILTER", D3DSAMP_MIPFILTER, 3},
+    };
+    for (const Case& c : cases) {
+        DWORD value = 0xDEADBEEF;
+        EXPECT_EQ(g_device->GetSamplerState(0, c.state, &value), D3D_OK) << c.name;
+        EXPECT_EQ(value, c.expected) << c.name;
+    }
+}
+
+void ExpectColour(const D3DCOLORVALUE& colour, float r, float g, float b, float a, const char* what) {
+    EXPECT_FLOAT_EQ(colour.r, r) << what;
+    EXPECT_FLOAT_EQ(colour.g, g) << what;
+    EXPECT_FLOAT_EQ(colour.b, b) << what;
+    EXPECT_FLOAT_EQ(colour.a, a) << what;
+}
+
+TEST_F(StartedDevice, LightZeroIsTheWarmUnnormalisedSunAndIsOn) {
+    D3DLIGHT9 light;
+    memset(&light, 0xCD, sizeof light);
+    ASSERT_EQ(g_device->GetLight(0, &light), D3D_OK);
+    EXPECT_EQ(light.Type, D3DLIGHT_DIRECTIONAL);
+    ExpectColour(light.Diffuse, 1.7f, 1.6f, 1.5f, 1.0f, "diffuse");
+    ExpectColour(light.Specular, 0, 0, 0, 0, "specular");
+    ExpectColour(light.Ambient, 0, 0, 0, 0, "ambient");
+    EXPECT_EQ(light.Position.x, 0.0f);
+    EXPECT_EQ(light.Position.y, 0.0f);
+    EXPECT_EQ(light.Position.z, 0.0f);
+    EXPECT_EQ(light.Direction.x, -100.0f);
+    EXPECT_EQ(light.Direction.y, -50.0f);
+    EXPECT_EQ(light.Direction.z, 5.0f);
+    EXPECT_EQ(light.Range, 100000.0f);
+    const float zeros[] = {light.Falloff, light.Attenuation0, light.Attenuation1,
+                           light.Attenuation2, light.Theta, light.Phi};
+    for (float value : zeros) EXPECT_EQ(value, 0.0f);
+    BOOL enabled = FALSE;
+    ASSERT_EQ(g_device->GetLightEnable(0, &enabled), D3D_OK);
+    EXPECT_TRUE(enabled);
+    // The only light: index 1 was never set.
+    EXPECT_NE(g_device->GetLightEnable(1, &enabled), D3D_OK);
+}
+
+TEST_F(StartedDevice, MaterialIsWhiteWithHalfSpecular) {
+    D3DMATERIAL9 material;
+    memset(&material, 0xCD, sizeof material);
+    ASSERT_EQ(g_device->GetMaterial(&material), D3D_OK);
+    ExpectColour(material.Diffuse, 1, 1, 1, 1, "diffuse");
+    ExpectColour(material.Ambient, 1, 1, 1, 1, "ambient");
+    ExpectColour(material.Specular, 0.5f, 0.5f, 0.5f, 0.5f, "specular");
+    ExpectColour(material.Emissive, 0, 0, 0, 0, "emissive");
+    EXPECT_EQ(material.Power, 20.0f);
+}
+
+TEST_F(StartedDevice, PresentsWindowedAtTheSettingsSize) {
+    // What the game asked for...
+    EXPECT_EQ(g_presentParams.BackBufferWidth, 640u);
+    EXPECT_EQ(g_presentParams.BackBufferHeight, 400u);
+    EXPECT_EQ(g_presentParams.BackBufferFormat, D3DFMT_X8R8G8B8);
+    EXPECT_EQ(g_presentParams.MultiSampleType, D3DMULTISAMPLE_NONE);
+    EXPECT_EQ(g_presentParams.MultiSampleQuality, 0u);
+    EXPECT_EQ(g_presentParams.SwapEffect, D3DSWAPEFFECT_DISCARD);
+    EXPECT_EQ(g_presentParams.hDeviceWindow, g_hWnd);
+    EXPECT_TRUE(g_presentParams.Windowed);
+    EXPECT_TRUE(g_presentParams.EnableAutoDepthStencil);
+    EXPECT_EQ(g_presentParams.AutoDepthStencilFormat, D3DFMT_D16);
+    EXPECT_EQ(g_presentParams.Flags, 0u);
+    EXPECT_EQ(g_presentParams.FullScreen_RefreshRateInHz, 0u);
+    EXPECT_EQ(g_presentParams.PresentationInterval, static_cast<UINT>(D3DPRESENT_INTERVAL_DEFAULT));
+
+    // ...and what the device made of it.
+    IDirect3DSwapChain9* swapChain = nullptr;
+    ASSERT_EQ(g_device->GetSwapChain(0, &swapChain), D3D_OK);
+    D3DPRESENT_PARAMETERS actual = {};
+    EXPECT_EQ(swapChain->GetPresentParameters(&actual), D3D_OK);
+    swapChain->Release();
+    EXPECT_TRUE(actual.Windowed);
+    EXPECT_EQ(actual.BackBufferWidth, 640u);
+    EXPECT_EQ(actual.BackBufferHeight, 400u);
+    EXPECT_EQ(actual.BackBufferCount, 1u);
+    EXPECT_EQ(actual.BackBufferFormat, D3DFMT_X8R8G8B8);
+    EXPECT_EQ(actual.hDeviceWindow, g_hWnd);
+
+    IDirect3DSurface9* depth = nullptr;
+    ASSERT_EQ(g_device->GetDepthStencilSurface(&depth), D3D_OK);
+    D3DSURFACE_DESC desc = {};
+    depth->GetDesc(&desc);
+    depth->Release();
+    EXPECT_EQ(desc.Format, D3DFMT_D16);
+    EXPECT_EQ(desc.Width, 640u);
+    EXPECT_EQ(desc.Height, 400u);
+
+    D3DDEVICE_CREATION_PARAMETERS creation = {};
+    ASSERT_EQ(g_device->GetCreationParameters(&creation), D3D_OK);
+    EXPECT_EQ(creation.AdapterOrdinal, 0u);
+    EXPECT_EQ(creation.DeviceType, D3DDEVTYPE_HAL);
+    EXPECT_EQ(creation.hFocusWindow, g_hWnd);
+    EXPECT_EQ(creation.BehaviorFlags, static_cast<DWORD>(D3DCREATE_SOFTWARE_VERTEXPROCESSING));
+}
+
+TEST_F(StartedDevice, IdentityMatrixAndTypedLineReset) {
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(g_identityMatrix.m[row][column], row == column ? 1.0f : 0.0f) << row << "," << column;
+    EXPECT_EQ(g_typedLine.text, "");
+    EXPECT_EQ(g_typedLine.cursor, 0);
+}
+
+// Full screen at the desktop's own size: the one mode the virtual display surely has.
+TEST(FullScreenDevice, TakesTheScreenExclusivelyAtTheSettingsSize) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no X display (DISPLAY is unset): see tools/harness";
+    int width = 0, height = 0;
+    GetDesktopSize(&width, &height);
+    StartUp startUp;
+    startUp.Run(width, height, true);
+    ASSERT_TRUE(startUp.ok) << "InitDirect3D failed, error 0x" << std::hex << startUp.lastError;
+    EXPECT_FALSE(g_presentParams.Windowed);
+    IDirect3DSwapChain9* swapChain = nullptr;
+    ASSERT_EQ(g_device->GetSwapChain(0, &swapChain), D3D_OK);
+    D3DPRESENT_PARAMETERS actual = {};
+    EXPECT_EQ(swapChain->GetPresentParameters(&actual), D3D_OK);
+    D3DDISPLAYMODE mode = {};
+    EXPECT_EQ(swapChain->GetDisplayMode(&mode), D3D_OK);
+    swapChain->Release();
+    EXPECT_FALSE(actual.Windowed);
+    EXPECT_EQ(actual.BackBufferWidth, static_cast<UINT>(width));
+    EXPECT_EQ(actual.BackBufferHeight, static_cast<UINT>(height));
+    EXPECT_EQ(actual.BackBufferFormat, D3DFMT_X8R8G8B8);
+    EXPECT_EQ(mode.Width, static_cast<UINT>(width));
+    EXPECT_EQ(mode.Height, static_cast<UINT>(height));
+    StartUp::TearDown();
+}
+
+// No device: start-up must stop right after the Direct3D object, with the device's failure code
+// as the reason and none of the later steps run.
+TEST(DeviceFailure, StopsAfterTheDirect3DObject) {
+    if (!HaveDisplay()) GTEST_SKIP() << "no X display (DISPLAY is unset): see tools/harness";
+    struct Case {
+        const char* name;
+        int width, height;
+        bool fullscreen;
+    };
+    const Case cases[] = {
+        {"a full-screen size the display does not have", 1000, 700, true},
+        {"full screen at 0 by 0, which the settings pass on unchecked", 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartUp startUp;
+        startUp.Run(c.width, c.height, c.fullscreen);
+        EXPECT_FALSE(startUp.ok);
+        EXPECT_EQ(g_device, nullptr);
+        EXPECT_TRUE(FAILED(static_cast<HRESULT>(startUp.lastError))) << std::hex << startUp.lastError;
+        EXPECT_EQ(startUp.log, "->create the Direct3D interface\n");
+        EXPECT_EQ(g_typedLine.text, "left over");
+        StartUp::TearDown();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// ID3DXLine (see line.h): a polyline becomes a list of segments in screen pixels; width 1 draws
+// them as a line list, anything wider as one quad (two triangles) per segment, both as
+// pre-transformed coloured vertices through DrawPrimitiveUP.
+#include "d3dx/line/line.h"
+
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "d3dx/line/saved_states.h"
+#include "d3dx/object.h"
+
+using namespace d3dx_internal;
+
+namespace {
+
+const GUID kIID_ID3DXLine = {0x4b7d3a10, 0x5e21, 0x4c6f, {0x9a, 0x01, 0x6e, 0x0b, 0x2d, 0x11, 0x00, 0x30}};
+
+struct ScreenVertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+};
+const DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+
+// Flat, blended by the colour's alpha, over everything: no depth, no fog, no culling, no texture.
+const DeviceState kLineStates[] = {
+    {StateKind::Render, 0, D3DRS_ZENABLE, D3DZB_FALSE},
+    {StateKind::Render, 0, D3DRS_ZWRITEENABLE, FALSE},
+    {StateKind::Render, 0, D3DRS_ALPHABLENDENABLE, TRUE},
+    {StateKind::Render, 0, D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
+    {StateKind::Render, 0, D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
+    {StateKind::Render, 0, D3DRS_BLENDOP, D3DBLENDOP_ADD},
+    {StateKind::Render, 0, D3DRS_ALPHATESTENABLE, FALSE},
+    {StateKind::Render, 0, D3DRS_CULLMODE, D3DCULL_NONE},
+    {StateKind::Render, 0, D3DRS_FILLMODE, D3DFILL_SOLID},
+    {StateKind::Render, 0, D3DRS_FOGENABLE, FALSE},
+    {StateKind::Render, 0, D3DRS_STENCILENABLE, FALSE},
+    {StateKind::Render, 0, D3DRS_LIGHTING, FALSE},
+    {StateKind::Render, 0, D3DRS_COLORWRITEENABLE, 0xF},
+    {StateKind::Render, 0, D3DRS_ANTIALIASEDLINEENABLE, FALSE},  // set per draw from the antialias flag
+    {StateKind::TextureStage, 0, D3DTSS_COLOROP, D3DTOP_SELECTARG1},
+    {StateKind::TextureStage, 0, D3DTSS_COLORARG1, D3DTA_DIFFUSE},
+    {StateKind::TextureStage, 0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1},
+    {StateKind::TextureStage, 0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE},
+    {StateKind::TextureStage, 1, D3DTSS_COLOROP, D3DTOP_DISABLE},
+    {StateKind::TextureStage, 1, D3DTSS_ALPHAOP, D3DTOP_DISABLE},
+};
+
+class Line : public RefCounted<ID3DXLine> {
+public:
+    explicit Line(LPDIRECT3DDEVICE9 device) : m_device(device) { m_device->AddRef(); }
+    ~Line() override {
+        if (m_begun) m_saved.Restore();
+        m_device->Release();
+    }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+        static const GUID* const iids[] = {&kIID_IUnknown, &kIID_ID3DXLine};
+        return Answer(riid, object, iids, 2);
+    }
+
+    HRESULT STDMETHODCALLTYPE GetDevice(LPDIRECT3DDEVICE9* device) override {
+        if (!device) return D3DERR_INVALIDCALL;
+        *device = m_device;
+        m_device->AddRef();
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Begin() override {
+        if (m_begun) return D3DERR_INVALIDCALL;
+        if (!m_saved.Save(m_device, kLineStates, sizeof kLineStates / sizeof kLineStates[0]))
+            return D3DERR_INVALIDCALL;
+        m_begun = true;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE End() override {
+        if (!m_begun) return D3DERR_INVALIDCALL;
+        m_saved.Restore();
+        m_begun = false;
+        return S_OK;
+    }
+
+    HRESULT STDMETHODCALLTYPE Draw(const D3DXVECTOR2* v, DWORD count, D3DCOLOR colour) override {
+        if (!v || count < 2) return D3DERR_INVALIDCALL;
+        std::vector<ScreenVertex> ends;
+        for (DWORD i = 0; i + 1 < count; ++i) {
+            ends.push_back({v[i].x, v[i].y, 0.0f, 1.0f, colour});
+            ends.push_back({v[i + 1].x, v[i + 1].y, 0.0f, 1.0f, colour});
+        }
+        return Stroke(ends);
+    }
+
+    HRESULT STDMETHODCALLTYPE DrawTransform(const D3DXVECTOR3* v, DWORD count, const D3DXMATRIX* transform,
+                                            D3DCOLOR colour) override {
+        if (!v || !transform || count < 2) return D3DERR_INVALIDCALL;
+        D3DVIEWPORT9 vp;
+        HRESULT hr = m_device->GetViewport(&vp);
+        if (FAILED(hr)) return hr;
+        std::vector<ScreenVertex> points(count);
+        std::vector<bool> visible(count);
+        for (DWORD i = 0; i < count; ++i) visible[i] = Project(v[i], *transform, vp, colour, &points[i]);
+        std::vector<ScreenVertex> ends;
+        for (DWORD i = 0; i + 1 < count; ++i) {
+            if (!visible[i] || !visible[i + 1]) continue;
+            ends.push_back(points[i]);
+            ends.push_back(points[i + 1]);
+        }
+        return ends.empty() ? S_OK : Stroke(ends);
+    }
+
+    HRESULT STDMETHODCALLTYPE SetPattern(DWORD pattern) override {
+        m_pattern = pattern;
+        return S_OK;
+    }
+    DWORD STDMETHODCALLTYPE GetPattern() override { return m_pattern; }
+    HRESULT STDMETHODCALLTYPE SetPatternScale(FLOAT scale) override {
+        m_patternScale = scale;
+        return S_OK;
+    }
+    FLOAT STDMETHODCALLTYPE GetPatternScale() override { return m_patternScale; }
+
+    HRESULT STDMETHODCALLTYPE SetWidth(FLOAT width) override {
+        if (!(width > 0.0f)) return D3DERR_INVALIDCALL;
+        m_width = width;
+        return S_OK;
+    }
+    FLOAT STDMETHODCALLTYPE GetWidth() override { return m_width; }
+    HRESULT STDMETHODCALLTYPE SetAntialias(BOOL on) override {
+        m_antialias = on ? TRUE : FALSE;
+        return S_OK;
+    }
+    BOOL STDMETHODCALLTYPE GetAntialias() override { return m_antialias; }
+    HRESULT STDMETHODCALLTYPE SetGLLines(BOOL on) override {
+        m_glLines = on ? TRUE : FALSE;
+        return S_OK;
+    }
+    BOOL STDMETHODCALLTYPE GetGLLines() override { return m_glLines; }
+
+    HRESULT STDMETHODCALLTYPE OnLostDevice() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnResetDevice() override { return S_OK; }
+
+private:
+    // Clip space through the viewport to pixels, as the device would place the vertex.
+    static bool Project(const D3DXVECTOR3& p, const D3DXMATRIX& m, const D3DVIEWPORT9& vp, D3DCOLOR colour,
+                        ScreenVertex* out) {
+        float c[4];
+        for (int k = 0; k < 4; ++k) c[k] = p.x * m.m[0][k] + p.y * m.m[1][k] + p.z * m.m[2][k] + m.m[3][k];
+        if (!(c[3] > 0.0f)) return false;
+        float w = 1.0f / c[3];
+        out->x = vp.X + (c[0] * w + 1.0f) * 0.5f * vp.Width;
+        out->y = vp.Y + (1.0f - c[1] * w) * 0.5f * vp.Height;
+        out->z = vp.MinZ + c[2] * w * (vp.MaxZ - vp.MinZ);
+        out->rhw = w;
+        out->colour = colour;
+        return true;
+    }
+
+    // Pairs of segment ends, drawn inside Begin/End (its own when the caller has none open).
+    HRESULT Stroke(const std::vector<ScreenVertex>& ends) {
+        bool own = !m_begun;
+        if (own) {
+            HRESULT hr = Begin();
+            if (FAILED(hr)) return hr;
+        }
+        m_saved.Apply(nullptr, kScreenFvf);
+        m_device->SetRenderState(D3DRS_ANTIALIASEDLINEENABLE, m_antialias);
+        HRESULT hr;
+        if (m_width <= 1.0f) {
+            hr = m_device->DrawPrimitiveUP(D3DPT_LINELIST, (UINT)(ends.size() / 2), ends.data(), sizeof(ScreenVertex));
+        } else {
+            std::vector<ScreenVertex> quads = Quads(ends);
+            hr = quads.empty() ? S_OK
+                               : m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, (UINT)(quads.size() / 3), quads.data(),
+                                                           sizeof(ScreenVertex));
+        }
+        if (own) End();
+        return hr;
+    }
+
+    // Each segment widened by half the width to either side; a segment of no length has no side.
+    std::vector<ScreenVertex> Quads(const std::vector<ScreenVertex>& ends) const {
+        std::vector<ScreenVertex> out;
+        out.reserve(ends.size() * 3);
+        for (size_t i = 0; i + 1 < ends.size(); i += 2) {
+            const ScreenVertex& a = ends[i];
+            const ScreenVertex& b = ends[i + 1];
+            float dx = b.x - a.x, dy = b.y - a.y;
+            float length = std::sqrt(dx * dx + dy * dy);
+            if (length <= 0.0f) continue;
+            float nx = -dy / length * m_width * 0.5f, ny = dx / length * m_width * 0.5f;
+            ScreenVertex a0 = a, a1 = a, b0 = b, b1 = b;
+            a0.x += nx, a0.y += ny, a1.x -= nx, a1.y -= ny;
+            b0.x += nx, b0.y += ny, b1.x -= nx, b1.y -= ny;
+            const ScreenVertex corners[6] = {a0, b0, a1, a1, b0, b1};
+            out.insert(out.end(), corners, corners + 6);
+        }
+        return out;
+    }
+
+    LPDIRECT3DDEVICE9 m_device;
+    SavedStates m_saved;
+    bool m_begun = false;
+    FLOAT m_width = 1.0f;
+    BOOL m_antialias = FALSE;
+    BOOL m_glLines = FALSE;
+    DWORD m_pattern = 0xFFFFFFFF;
+    FLOAT m_patternScale = 1.0f;
+};
+
+}  // namespace
+
+HRESULT WINAPI D3DXCreateLine(LPDIRECT3DDEVICE9 pDevice, LPD3DXLINE* ppLine) {
+    if (!pDevice || !ppLine) return D3DERR_INVALIDCALL;
+    *ppLine = nullptr;
+    try {
+        *ppLine = new Line(pDevice);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}

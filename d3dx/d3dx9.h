@@ -10,6 +10,8 @@
 #include "d3dx/d3dx9anim.h"
 #include "d3dx/load/mesh_load.h"
 #include "d3dx/load/hierarchy.h"
+#include "d3dx/texture/texture.h"
+#include "d3dx/sprite/sprite.h"
 #include "d3dx/effect/effect.h"
 #include "d3dx/line/line.h"
 #include "d3dx/font/font.h"

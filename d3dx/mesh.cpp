@@ -44,6 +44,9 @@ HRESULT Mesh::Create(DWORD numFaces, DWORD numVertices, DWORD options, DWORD fvf
 }
 
 Mesh::~Mesh() {
+#if defined(_WIN32)
+    ReleaseDeviceBuffers();
+#endif
     if (m_device) m_device->Release();
 }
 
@@ -63,7 +66,7 @@ HRESULT Mesh::Lock(LockState& state, DWORD flags, bool geometry) {
     ++state.count;
     if (!(flags & D3DLOCK_READONLY)) {
         state.writing = true;
-        if (geometry) m_geometryDirty = true;
+        if (geometry) MarkGeometryWritten();
     }
     return S_OK;
 }

@@ -1,5 +1,6 @@
 // The layer's one ID3DXMesh implementation: vertices, indices and per-face attributes in process
-// memory, an attribute table, lock bookkeeping and the ray-search tree that D3DXIntersect uses.
+// memory, an attribute table, lock bookkeeping, the ray-search tree that D3DXIntersect uses and,
+// on Windows, the device buffers that DrawSubset draws from.
 // Internal to the D3DX layer (the sphere builder, cloning, intersection and drawing use it).
 #pragma once
 
@@ -65,6 +66,17 @@ private:
     void BuildAttributeTable();
     bool IsIndex32() const { return (m_options & D3DXMESH_32BIT) != 0; }
     UINT IndexSize() const { return IsIndex32() ? 4 : 2; }
+    // After the vertices or indices may have changed: the search tree and the device's copy are
+    // both out of date.
+    void MarkGeometryWritten() {
+        m_geometryDirty = true;
+        m_deviceStale = true;
+    }
+#if defined(_WIN32)
+    // The device's copy of the geometry (mesh_draw_win.cpp).
+    HRESULT UpdateDeviceBuffers();
+    void ReleaseDeviceBuffers();
+#endif
 
     DWORD m_numFaces = 0, m_numVertices = 0, m_options = 0, m_fvf = 0;
     FvfLayout m_layout = FvfLayout();
@@ -76,6 +88,11 @@ private:
     LockState m_vertexLock, m_indexLock, m_attributeLock;
     bool m_geometryDirty = true;  // written since the search tree was built
     std::unique_ptr<Bvh> m_tree;
+    bool m_deviceStale = true;  // written since the device buffers were filled
+#if defined(_WIN32)
+    IDirect3DVertexBuffer9* m_deviceVertices = nullptr;
+    IDirect3DIndexBuffer9* m_deviceIndices = nullptr;
+#endif
 };
 
 }  // namespace d3dx_internal

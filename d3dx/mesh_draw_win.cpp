@@ -1,22 +1,80 @@
 // ID3DXMesh::DrawSubset on Windows: draws the faces of one attribute group with the device the
-// mesh was created with, straight from the mesh's memory.
+// mesh was created with, from device vertex and index buffers that mirror the mesh's memory.
 //
-// NOTE: the drawing side comes with rendering. This first version hands the group to
-// DrawIndexedPrimitiveUP every call; device-side vertex and index buffers (created once, refilled
-// after a write lock) belong to that work. A mesh without an attribute table draws nothing.
+// The buffers are made on the first draw and filled again only after the geometry was opened
+// for writing (a lock without D3DLOCK_READONLY, or face sorting), so an unchanged mesh costs no
+// upload per frame. They live in the managed pool whatever pool the mesh options name: the
+// mesh's own copy in process memory is the system-memory one, and managed buffers survive a
+// device reset. A mesh without an attribute table draws nothing.
+#include <cstring>
+
 #include "d3dx/mesh.h"
 
 using namespace d3dx_internal;
 
+namespace {
+
+template <class Buffer>
+HRESULT Fill(Buffer* buffer, const std::vector<BYTE>& bytes) {
+    void* to = nullptr;
+    HRESULT hr = buffer->Lock(0, 0, &to, 0);
+    if (FAILED(hr)) return hr;
+    std::memcpy(to, bytes.data(), bytes.size());
+    return buffer->Unlock();
+}
+
+}  // namespace
+
+HRESULT Mesh::UpdateDeviceBuffers() {
+    DWORD usage = D3DUSAGE_WRITEONLY;
+    HRESULT hr = S_OK;
+    if (!m_deviceVertices) {
+        DWORD vertexUsage = usage | ((m_options & D3DXMESH_VB_SOFTWAREPROCESSING) ? D3DUSAGE_SOFTWAREPROCESSING : 0);
+        hr = m_device->CreateVertexBuffer((UINT)m_vertices.size(), vertexUsage, m_fvf, D3DPOOL_MANAGED,
+                                          &m_deviceVertices, nullptr);
+    }
+    if (SUCCEEDED(hr) && !m_deviceIndices) {
+        DWORD indexUsage = usage | ((m_options & D3DXMESH_IB_SOFTWAREPROCESSING) ? D3DUSAGE_SOFTWAREPROCESSING : 0);
+        hr = m_device->CreateIndexBuffer((UINT)m_indices.size(), indexUsage,
+                                         IsIndex32() ? D3DFMT_INDEX32 : D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                         &m_deviceIndices, nullptr);
+    }
+    if (SUCCEEDED(hr)) hr = Fill(m_deviceVertices, m_vertices);
+    if (SUCCEEDED(hr)) hr = Fill(m_deviceIndices, m_indices);
+    if (FAILED(hr)) {
+        ReleaseDeviceBuffers();
+        return hr;
+    }
+    // While a write lock is still open the caller may go on writing: fill again next time.
+    m_deviceStale = m_vertexLock.writing || m_indexLock.writing;
+    return S_OK;
+}
+
+void Mesh::ReleaseDeviceBuffers() {
+    if (m_deviceVertices) m_deviceVertices->Release();
+    if (m_deviceIndices) m_deviceIndices->Release();
+    m_deviceVertices = nullptr;
+    m_deviceIndices = nullptr;
+    m_deviceStale = true;
+}
+
 HRESULT Mesh::DrawSubset(DWORD AttribId) {
     if (!m_device) return D3DERR_INVALIDCALL;
+    bool ready = false;
     for (const D3DXATTRIBUTERANGE& r : m_attributeTable) {
         if (r.AttribId != AttribId || r.FaceCount == 0 || r.VertexCount == 0) continue;
-        const BYTE* indices = m_indices.data() + (size_t)r.FaceStart * 3 * IndexSize();
-        m_device->SetFVF(m_fvf);
-        HRESULT hr = m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, r.VertexStart, r.VertexCount, r.FaceCount,
-                                                      indices, IsIndex32() ? D3DFMT_INDEX32 : D3DFMT_INDEX16,
-                                                      m_vertices.data(), m_layout.size);
+        if (!ready) {
+            if (m_deviceStale || !m_deviceVertices) {
+                HRESULT hr = UpdateDeviceBuffers();
+                if (FAILED(hr)) return hr;
+            }
+            m_device->SetStreamSource(0, m_deviceVertices, 0, m_layout.size);
+            m_device->SetIndices(m_deviceIndices);
+            m_device->SetFVF(m_fvf);
+            ready = true;
+        }
+        HRESULT hr = m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, r.VertexStart, r.VertexCount,
+                                                    r.FaceStart * 3, r.FaceCount);
         if (FAILED(hr)) return hr;
     }
     return S_OK;

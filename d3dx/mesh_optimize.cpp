@@ -32,7 +32,7 @@ void Mesh::SortFacesByAttribute(std::vector<DWORD>* faceRemap) {
     }
     m_indices.swap(indices);
     m_attributes.swap(attributes);
-    m_geometryDirty = true;
+    MarkGeometryWritten();
 }
 
 // One range per run of equal attributes, with the span of vertices its faces use.

@@ -445,7 +445,7 @@ public:
 
     BOOL STDMETHODCALLTYPE IsParameterUsed(D3DXHANDLE parameter, D3DXHANDLE technique) override {
         Param* p = FindParam(parameter);
-        Technique* t = FindTechnique(technique);
+        Technique* t = technique ? FindTechnique(technique) : m_current;  // NULL: the current one
         if (!p || !t || p->annotation) return FALSE;
         if (IsElement(p)) p = Parent(p);
         return Reached(*t).count(p->decl->name) != 0;

@@ -230,7 +230,7 @@ struct ID3DXEffect : public ID3DXBaseEffect {
     virtual HRESULT STDMETHODCALLTYPE ValidateTechnique(D3DXHANDLE hTechnique) = 0;
     virtual HRESULT STDMETHODCALLTYPE FindNextValidTechnique(D3DXHANDLE hTechnique, D3DXHANDLE* pTechnique) = 0;
     // Whether the technique's passes reach the parameter, through the functions they compile and
-    // the samplers those read.
+    // the samplers those read. hTechnique NULL asks about the current technique.
     virtual BOOL STDMETHODCALLTYPE IsParameterUsed(D3DXHANDLE hParameter, D3DXHANDLE hTechnique) = 0;
     virtual HRESULT STDMETHODCALLTYPE Begin(UINT* pPasses, DWORD Flags) = 0;
     virtual HRESULT STDMETHODCALLTYPE BeginPass(UINT Pass) = 0;

@@ -432,6 +432,8 @@ TEST_F(D3DXEffectTest, HandlesSemanticsAnnotationsAndTechniques) {
     EXPECT_TRUE(effect_->IsParameterUsed("Lights", second));
     EXPECT_TRUE(effect_->IsParameterUsed(effect_->GetParameterElement("Lights", 1), second));
     EXPECT_FALSE(effect_->IsParameterUsed("World", second));
+    EXPECT_TRUE(effect_->IsParameterUsed("Lights", nullptr)) << "NULL is the current technique, Second";
+    EXPECT_FALSE(effect_->IsParameterUsed("Scale", nullptr));
 
     // Drawing needs compiled shaders, which the layer does not make.
     UINT passes = 0;

@@ -175,14 +175,14 @@ windows_build() {
     run_ctest "$dir" -L host
     rest=$(count_ctest "$dir" -LE host)
     skipped=$((skipped + ${rest:-0}))
-    echo "(${rest:-0} $arch tests skipped: they need the 32-bit Wine, which this host cannot run)"
+    echo "(${rest:-0} $arch tests skipped: they run under the 32-bit Wine, and here $why32)"
 }
 
 windows_stage() {
-    local dir="$out/win" runs32=1 why
+    local dir="$out/win" runs32=1
     mkdir -p "$out"
-    why=$(bash "$root/tools/detect-32bit.sh") || runs32=0
-    echo "i686 tests under Wine: $( [ "$runs32" = 1 ] && echo run || echo skipped) ($why)"
+    why32=$(bash "$root/tools/detect-32bit.sh") || runs32=0
+    echo "i686 tests under Wine: $( [ "$runs32" = 1 ] && echo run || echo skipped) ($why32)"
     (
         # A private display with GLX for the tests that open windows; the harness stops it.
         source "$root/tools/harness/harness.sh"

@@ -4,13 +4,16 @@
 
 #include <stdio.h>
 
+#include "frame/render_frame.h"
+#include "graphics/device.h"
+#include "input/direct_input.h"
 #include "shell/log.h"
 #include "shell/settings.h"
 #include "shell/window.h"
 
-// The one fatal start-up failure: without a window there is nothing to draw into or take input
-// from. Nobody may be there to click a message box (unattended runs under Wine), so the reason
-// goes to stderr, the debugger and the log when it is on, and the game exits with 1.
+// The fatal start-up failures: without a window or a device there is nothing to draw into or
+// take input from. Nobody may be there to click a message box (unattended runs under Wine), so
+// the reason goes to stderr, the debugger and the log when it is on, and the game exits with 1.
 static int FailStartup(const char* what) {
     char text[160];
     snprintf(text, sizeof text, "Kestrane: %s (error %lu)\n", what,
@@ -35,8 +38,8 @@ static int RunMessageLoop() {
             DispatchMessageA(&message);
         }
         if (last.message == WM_QUIT) break;
-        // NOTE: the idle turn, PollInput and then RenderFrame, joins here with the input
-        // devices and the frame driver.
+        PollInput();
+        RenderFrame();
     }
     return static_cast<int>(last.wParam);
 }
@@ -48,13 +51,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 
     if (!CreateMainWindow(instance, showCommand)) return FailStartup("the window could not be created");
     LogLine("windows");
-    // NOTE: the later start-up steps join here, each followed by its log line, in this order:
-    // InitDirect3D(g_hWnd), "D3D"; InitInput(instance, g_hWnd), "DInput"; the bitmap font,
-    // "fonts"; LoadSounds(), "sounds".
+    if (!InitDirect3D(g_hWnd)) return FailStartup("the Direct3D device could not be created");
+    LogLine("D3D");
+    InitInput(instance, g_hWnd);
+    LogLine("DInput");
+    // NOTE: the bitmap font, then "fonts", and LoadSounds(), then "sounds", join here.
 
     int exitCode = RunMessageLoop();
 
-    // NOTE: ReleaseGraphics() and then ReleaseInput() join here, before the log closes.
+    // NOTE: ReleaseGraphics() joins here, before the input devices go.
+    ReleaseInput();
     if (g_logEnabled) g_log.Close();
     return exitCode;
 }

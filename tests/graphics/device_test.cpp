@@ -17,16 +17,7 @@
 #include "shell/log.h"
 #include "shell/settings.h"
 #include "shell/window.h"
-#include "world/load_graphics.h"
 
-#ifdef KESTRANE_TEST_OWN_LOAD_GRAPHICS
-// This test's own LoadGraphics, linked only while the world module has none: it marks in the log
-// where device start-up called it.
-void LoadGraphics() { LogLine("(LoadGraphics)"); }
-static const char kLoadGraphicsMark[] = "(LoadGraphics)\n";
-#else
-static const char kLoadGraphicsMark[] = "";
-#endif
 
 namespace {
 
@@ -102,7 +93,6 @@ TEST_F(StartedDevice, LogsEachStepInOrder) {
                                          "->create a device class\n"
                                          "->turn on the 3D lighting\n"
                                          "->create an audio voice\n") +
-                                 kLoadGraphicsMark +
                                  "->create graphics\n"
                                  "->create lights\n");
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game as a player starts and ends it, under Wine on a private 800x600 Xvfb: which settings
 # give which window, what the start-up log holds afterwards, Alt+F4's exit code, and the orderly
-# stop when no window can be created.
+# stop when no window or no graphics device can be created.
 # Usage: player_test.sh path/to/Kestrane.exe
 set -u
 source "$(dirname "$0")/../../tools/harness/harness.sh"
@@ -51,8 +51,14 @@ check_run() {
     kh_expect_eq "$name: log.txt" "$wantlog" "$(contents "$dir/log.txt")"
 }
 
+# The start-up log of a complete start, so far as its steps have landed.
+startlog=$'windows\n->create the Direct3D interface\n->create a device class\n->turn on the 3D lighting
+->create an audio voice\n->create graphics\n->create lights\nD3D\nDInput\n'
+
 kh_start_display 800 600 || exit 1
-check_run "log on, windowed" "$windowed"$'\nlog=1\n' "stale line" $'windows\n' "0,0 640x480"
+check_run "log on, windowed" "$windowed"$'\nlog=1\n' "stale line" "$startlog" "0,0 640x480"
+check_run "log on, full screen at the display's size" $'[settings]\nfullscreen=1\nlog=1\n' - \
+    "$startlog" "0,0 800x600"
 check_run "log off leaves the old log" "$windowed"$'\nlog=0\n' "kept" "kept" "0,0 640x480"
 check_run "no settings file: desktop size" - - "(none)" "0,0 800x600"
 check_run "binary garbage in settings" "@$(dirname "$0")/data/garbage_settings.ini" - "(none)" "0,0 800x600"
@@ -71,6 +77,18 @@ kh_expect_eq "no display: exit code" 1 "$KH_EXIT"
 kh_expect_match "no display: reason on stderr" "window could not be created" "$(cat "$dir/game.stderr")"
 kh_expect_match "no display: the reason is the log's only line" \
     '^Kestrane: the window could not be created \(error [0-9]+\)'$'\n''x$' "$(cat "$dir/log.txt"; echo x)"
+
+echo "-- full screen at a size the display does not have: no graphics device"
+kh_layout "$work/no_device" "$exe" $'[settings]\nresolution_detect=0\nresolution_width=1000
+resolution_height=700\nfullscreen=1\nlog=1\n'
+kh_launch
+kh_wait_exit 60
+kh_expect_eq "no device: exit code" 1 "$KH_EXIT"
+kh_expect_match "no device: reason on stderr" "Direct3D device could not be created" \
+    "$(cat "$KH_RUN_DIR/game.stderr")"
+kh_expect_match "no device: the log stops at the Direct3D object, then the reason" \
+    '^windows'$'\n''->create the Direct3D interface'$'\n''Kestrane: the Direct3D device could not be created \(error [0-9]+\)'$'\n''x$' \
+    "$(kh_log; echo x)"
 
 rm -rf "$work"
 kh_finish

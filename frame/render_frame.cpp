@@ -1,0 +1,183 @@
+// RenderFrame and the play frame: click state, the phase's work between BeginScene and EndScene,
+// the overlays that are open, and presentation. Nothing is scaled by elapsed time: every frame
+// advances the world by the same amount.
+#include "frame/render_frame.h"
+
+#include "frame/camera.h"
+#include "frame/game_state.h"
+#include "frame/ground_reach.h"
+#include "graphics/device.h"
+#include "input/mouse_mode.h"
+#include "input/typed_line.h"
+#include "shell/settings.h"
+#include "world/graphics_objects.h"
+#include "world/meshes.h"
+
+bool g_skipPresent = true;
+bool g_leftButtonDown = false;
+bool g_leftButtonReleased = false;
+POINT g_cursorPos = {0, 0};
+D3DXMATRIX g_litSpriteTransform = {};
+
+static const D3DCOLOR kSkyColour = 0xFF4D79FF;
+static const DWORD kAnisotropic = 3;  // D3DTEXF_ANISOTROPIC, also used as the mip filter value
+
+static bool KeyHeld(int virtualKey) { return GetKeyState(virtualKey) < 0; }
+
+// The button state as the window system reports it; a release is seen in exactly one frame.
+static void ReadClickState() {
+    GetCursorPos(&g_cursorPos);
+    if (KeyHeld(VK_LBUTTON)) {
+        g_leftButtonDown = true;
+    } else if (g_leftButtonDown) {
+        g_leftButtonReleased = true;
+        g_leftButtonDown = false;
+    }
+}
+
+// A lit-sprite image that keeps its place relative to the player: the player's point plus a fixed
+// offset, projected, then nudged into screen pixels. The terrain drawn after it covers it.
+static void DrawLitSprite() {
+    D3DXMATRIX scaling, translation, m;
+    D3DXMatrixScaling(&scaling, 0.5f, 0.5f, 0.5f);
+    D3DXMatrixTranslation(&translation, g_playerX + 100.0f, g_playerY + 50.0f, g_playerZ + 5.0f);
+    D3DXVECTOR2 scalingCentre(100.0f, 100.0f), scale(0.5f, 0.5f), offset(-130.0f, -135.0f);
+    D3DXMatrixTransformation2D(&g_litSpriteTransform, &scalingCentre, 0.0f, &scale, nullptr, 0.0f, &offset);
+    m = scaling * translation * g_viewMatrix * g_projectionMatrix;
+    D3DXVECTOR3 origin(0.0f, 0.0f, 0.0f), p;
+    D3DXVec3TransformCoord(&p, &origin, &m);
+    D3DXVECTOR3 position((p.x + 1.035f) * g_screenWidth, (1.055f - p.y) * g_screenHeight, p.z);
+    g_device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    DrawTransformedSprite(g_sprite, g_litSpriteTransform, g_texLit[0], position, kAnisotropic, g_device);
+    g_device->SetRenderState(D3DRS_ZENABLE, TRUE);
+}
+
+// Only subset 0 of the terrain is drawn, with its first material and the ground texture.
+static void DrawTerrain() {
+    D3DXMATRIX scaling, translation;
+    D3DXMatrixScaling(&scaling, 600.0f, 600.0f, 600.0f);
+    D3DXMatrixTranslation(&translation, 0.0f, 0.0f, 0.0f);
+    g_mapWorldMatrix = scaling * translation;
+    g_device->SetTransform(D3DTS_WORLD, &g_mapWorldMatrix);
+    if (g_mapMaterialCount > 0) g_device->SetMaterial(&g_mapMaterials[0]);
+    g_device->SetTexture(0, g_texGround[0]);
+    if (g_mapMesh) g_mapMesh->DrawSubset(0);
+}
+
+// The figure is never rotated; it keeps the terrain's material and is drawn untextured.
+static void DrawPlayerFigure() {
+    D3DXMATRIX scaling, translation, world;
+    D3DXMatrixScaling(&scaling, 1.0f, 1.0f, 1.0f);
+    D3DXMatrixTranslation(&translation, g_playerX, g_playerY - 10.0f, g_playerZ);
+    world = scaling * translation;
+    g_device->SetTransform(D3DTS_WORLD, &world);
+    g_device->SetTexture(0, nullptr);
+    if (g_characterMesh) g_characterMesh->DrawSubset(0);
+}
+
+static void PlayFrame() {
+    g_device->Clear(0, nullptr, D3DCLEAR_TARGET, kSkyColour, 1.0f, 0);
+    g_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, kSkyColour, 1.0f, 0);
+    if (!OverlayOpen() && KeyHeld('E')) {
+        g_lootOpen = true;
+        SetMouseFree(true);
+        g_debugMode = false;
+    }
+    if (!OverlayOpen()) MouseLookAndZoom();
+    ClampPolarAndOffset();  // also while an overlay is open
+    if (!OverlayOpen()) WalkAndFollowGround();
+    // NOTE: the version caption and, when g_debugMode is set, the debug overlay join here with the
+    // 2D text drawing and the overlay.
+    UpdateViewAndProjection();
+    g_device->SetTransform(D3DTS_VIEW, &g_viewMatrix);
+    g_device->SetTransform(D3DTS_PROJECTION, &g_projectionMatrix);
+    DrawLitSprite();
+    DrawTerrain();
+    if (g_playerModel != 1) return;
+    DrawPlayerFigure();
+    ChestInteraction(KeyHeld('F'));
+    // NOTE: the chest's per-frame update (time step 0.04), drawing and caption join here with
+    // the chest, passing g_chestPromptShown.
+}
+
+// The first frame of the play phase only captures the mouse and sets the mip filter: no clear and
+// no world, so it draws the open overlays over whatever the back buffer held.
+static void EnterPlayPhase() {
+    SetMouseFree(false);
+    g_phaseChanged = false;
+    g_device->SetSamplerState(0, D3DSAMP_MIPFILTER, kAnisotropic);
+}
+
+void RenderFrame() {
+    ReadClickState();
+    // NOTE: the frame-rate window (deadline on the first call, counting while g_debugMode) joins
+    // here with the debug overlay.
+    g_device->BeginScene();
+    if (g_gamePhase == 0) {
+        // NOTE: the title frame, its phase entry and camera join here with the title screen.
+    } else if (g_gamePhase == 1) {
+        if (g_phaseChanged) {
+            EnterPlayPhase();
+        } else {
+            PlayFrame();
+        }
+    }
+    // NOTE: the console line (when g_consoleOpen), the menu (g_menuOpen) and the inventory/loot
+    // screen (g_lootOpen) are drawn here, in that order, by the screens that own them.
+    g_device->EndScene();
+    if (g_skipPresent) {
+        g_skipPresent = false;
+    } else {
+        g_device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    g_leftButtonReleased = false;
+    // NOTE: the CPU statistics (meters sampled while g_debugMode, then the history) join here.
+}
+
+struct GradientVertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+};
+static const DWORD kGradientFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;  // 0x44
+
+void DrawGradientQuad(D3DCOLOR c0, D3DCOLOR c1, D3DCOLOR c2, D3DCOLOR c3, IDirect3DDevice9* device) {
+    device->SetTexture(0, nullptr);
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    device->CreateVertexBuffer(4 * sizeof(GradientVertex), 0, kGradientFvf, D3DPOOL_DEFAULT, &buffer, nullptr);
+    if (!buffer) return;
+    device->SetStreamSource(0, buffer, 0, sizeof(GradientVertex));
+    device->SetFVF(kGradientFvf);
+    GradientVertex* v = nullptr;
+    if (SUCCEEDED(buffer->Lock(0, 0, reinterpret_cast<void**>(&v), 0)) && v) {
+        // The canvas is 1280 x 800 whatever the screen size.
+        v[0] = {0.0f, 0.0f, 1.0f, 1.0f, c0};
+        v[1] = {1280.0f, 0.0f, 1.0f, 1.0f, c1};
+        v[2] = {1280.0f, 800.0f, 1.0f, 1.0f, c2};
+        v[3] = {0.0f, 800.0f, 1.0f, 1.0f, c3};
+        buffer->Unlock();
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2);
+        device->SetRenderState(D3DRS_ZENABLE, TRUE);
+        device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    }
+    device->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
+}
+
+static void SetSpriteFilters(IDirect3DDevice9* device, DWORD filter) {
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+    device->SetSamplerState(0, D3DSAMP_MIPFILTER, filter);
+}
+
+void DrawTransformedSprite(ID3DXSprite* sprite, const D3DXMATRIX& transform, IDirect3DTexture9* texture,
+                           D3DXVECTOR3 position, DWORD filter, IDirect3DDevice9* device) {
+    if (!sprite) return;
+    sprite->Begin(D3DXSPRITE_ALPHABLEND);
+    SetSpriteFilters(device, filter);
+    sprite->SetTransform(&transform);
+    sprite->Draw(texture, nullptr, nullptr, &position, 0xFFFFFFFF);
+    sprite->End();
+    SetSpriteFilters(device, kAnisotropic);
+}

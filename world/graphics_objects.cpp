@@ -1,0 +1,54 @@
+// Definitions of the drawing objects and the texture table (see graphics_objects.h). All start
+// null; LoadGraphics fills them, ReleaseGraphics empties them.
+#include "world/graphics_objects.h"
+
+ID3DXSprite* g_sprite = nullptr;
+ID3DXLine* g_line = nullptr;
+ID3DXFont* g_fontArial = nullptr;
+ID3DXFont* g_fontCourier = nullptr;
+ID3DXFont* g_fontColibri = nullptr;
+ID3DXEffect* g_fontEffect = nullptr;
+
+IDirect3DTexture9* g_texLit[1] = {};
+IDirect3DTexture9* g_texGround[1] = {};
+IDirect3DTexture9* g_texKeys[1] = {};
+IDirect3DTexture9* g_texBgFlip[1] = {};
+IDirect3DTexture9* g_texBgCircle[1] = {};
+IDirect3DTexture9* g_texButton00[4] = {};
+IDirect3DTexture9* g_texButton01[4] = {};
+IDirect3DTexture9* g_texArrowUp[4] = {};
+IDirect3DTexture9* g_texArrowDown[4] = {};
+IDirect3DTexture9* g_texLoot[2] = {};
+IDirect3DTexture9* g_texStore[2] = {};
+IDirect3DTexture9* g_texAbandon[2] = {};
+IDirect3DTexture9* g_texSlider[2] = {};
+IDirect3DTexture9* g_texScroll[4] = {};
+IDirect3DTexture9* g_texInvMenu[3] = {};
+IDirect3DTexture9* g_texTabs[4] = {};
+IDirect3DTexture9* g_texCoin[1] = {};
+
+#define SET(set) set, static_cast<int>(sizeof set / sizeof set[0])
+
+// Load order is row order, and within a row slot order.
+const TextureSet kTextureSets[] = {
+    {SET(g_texLit), {"lit1.png"}},
+    {SET(g_texGround), {"gr01.png"}},
+    {SET(g_texKeys), {"keys.png"}},
+    {SET(g_texBgFlip), {"bg_flip.png"}},
+    {SET(g_texBgCircle), {"bg_circle.png"}},
+    {SET(g_texButton00), {"button00_1.png", "button00_2.png", "button00_3.png", "button00_4.png"}},
+    {SET(g_texButton01), {"button01_1.png", "button01_2.png", "button01_3.png", "button01_4.png"}},
+    {SET(g_texArrowUp), {"arrowup_1.png", "arrowup_2.png", "arrowup_3.png", "arrowup_4.png"}},
+    {SET(g_texArrowDown), {"arrowdown_1.png", "arrowdown_2.png", "arrowdown_3.png", "arrowdown_4.png"}},
+    {SET(g_texLoot), {"loot_1.png", "loot_2.png"}},
+    {SET(g_texStore), {"store_1.png", "store_2.png"}},
+    {SET(g_texAbandon), {"abandon_1.png", "abandon_2.png"}},
+    {SET(g_texSlider), {"slider_1.png", "slider_2.png"}},
+    {SET(g_texScroll), {"scroll_up.png", "scroll_down.png", "scroll_middle.png", "scroll_down2.png"}},
+    {SET(g_texInvMenu), {"invmenu_up.png", "invmenu_down.png", "invmenu_middle.png"}},
+    {SET(g_texTabs), {"hammer.png", "hammer2.png", "backpack.png", "backpack2.png"}},
+    {SET(g_texCoin), {"coin.png"}},
+};
+const int kTextureSetCount = static_cast<int>(sizeof kTextureSets / sizeof kTextureSets[0]);
+
+#undef SET

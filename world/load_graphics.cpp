@@ -1,0 +1,129 @@
+// LoadGraphics: creates every graphics object of the game once, at start-up, in a fixed order.
+// A file that is missing or broken leaves its object null and start-up goes on; the drawing code
+// treats a null object as nothing to draw (an untextured mesh, no sprite image, no text).
+#include "world/load_graphics.h"
+
+#include "graphics/device.h"
+#include "items/inventory.h"
+#include "world/graphics_objects.h"
+#include "world/meshes.h"
+#include "world/paths.h"
+#include "world/world_object.h"
+
+#include <vector>
+
+// The terrain keeps its materials, each lit by the ambient light as by the diffuse one. Without
+// a material buffer (no file) there is nothing to copy and the count stays 0.
+static void LoadTerrain() {
+    D3DXLoadMeshFromXA(JoinPath(g_modelsDir, "map.x"), D3DXMESH_SYSTEMMEM, g_device, nullptr,
+                       &g_mapMaterialBuffer, nullptr, &g_mapMaterialCount, &g_mapMesh);
+    if (!g_mapMaterialBuffer) {
+        g_mapMaterialCount = 0;
+        return;
+    }
+    const D3DXMATERIAL* materials =
+        static_cast<const D3DXMATERIAL*>(g_mapMaterialBuffer->GetBufferPointer());
+    g_mapMaterials = new D3DMATERIAL9[g_mapMaterialCount];
+    for (DWORD i = 0; i < g_mapMaterialCount; ++i) {
+        g_mapMaterials[i] = materials[i].MatD3D;
+        g_mapMaterials[i].Ambient = g_mapMaterials[i].Diffuse;
+    }
+}
+
+// The chest's start contents: catalogue items in this order, four of them with a count of their own
+// (0 keeps the catalogue's count).
+struct StartItem {
+    const char* name;
+    uint32_t count;
+};
+static const StartItem kChestStartItems[] = {
+    {"Family Heirloom", 0}, {"Beieein", 0},      {"From Olvenne", 0},     {"Water Bottle", 8},
+    {"Cheese Slice", 15},   {"Bread", 15},       {"Wooden Sword", 0},     {"Iron Sword", 0},
+    {"Wooden Short Bow", 0}, {"Wooden Hunting Bow", 0}, {"Gold", 300},
+};
+
+// Passes the start contents to the chest's container; empty before and after start-up.
+std::vector<Item> g_chestStartItems;
+
+// The chest stands near the start: scaled, turned and moved, its anchor a little off its origin.
+// NOTE: the model itself ("chest.x" through WorldObject::Create) joins here with the chest's
+// skinned hierarchy; until then the chest is its placement and its container.
+static void PlaceChest() {
+    if (!g_chest) return;
+    for (const StartItem& s : kChestStartItems) {
+        const Item* item = FindCatalogueItem(s.name);
+        if (!item) continue;
+        g_chestStartItems.push_back(*item);
+        if (s.count) g_chestStartItems.back().count = s.count;
+    }
+    D3DXMATRIX scaling, rotation, translation, world;
+    D3DXMatrixScaling(&scaling, 0.6f, 0.6f, 0.6f);
+    D3DXMatrixRotationY(&rotation, -2.6f);
+    D3DXMatrixTranslation(&translation, -6.0f, 71.3f, -5.0f);
+    world = scaling * rotation * translation;
+    g_chest->PlaceAt(world, D3DXVECTOR3(-3.2f, 2.0f, -1.5f));
+    g_chest->CreateContainer(20, "Chest", &g_chestStartItems);
+    g_chestStartItems.clear();
+    g_chest->Container->storeAllEnabled = true;
+    g_chest->Container->lootAllEnabled = true;
+}
+
+// A plain mesh drawn untextured: no materials, no adjacency.
+static void LoadPlainMesh(const char* file, ID3DXMesh** mesh) {
+    D3DXLoadMeshFromXA(JoinPath(g_modelsDir, file), D3DXMESH_SYSTEMMEM, g_device, nullptr, nullptr,
+                       nullptr, nullptr, mesh);
+}
+
+static void LoadTextures() {
+    for (int set = 0; set < kTextureSetCount; ++set) {
+        for (int slot = 0; slot < kTextureSets[set].count; ++slot) {
+            D3DXCreateTextureFromFileA(g_device, JoinPath(g_texturesDir, kTextureSets[set].files[slot]),
+                                       &kTextureSets[set].slots[slot]);
+        }
+    }
+}
+
+// The screen fonts 1, 2 and 3 of the 2D text calls.
+struct ScreenFont {
+    ID3DXFont** font;
+    const char* face;
+    INT height;
+    UINT weight;
+    DWORD quality;
+    DWORD pitchAndFamily;
+};
+
+static const ScreenFont kScreenFonts[] = {
+    {&g_fontArial, "Arial", 24, 400, 1, 0},
+    {&g_fontCourier, "Courier", 10, 400, 0, 1},
+    {&g_fontColibri, "Colibri", 20, 500, 0, 1},
+};
+
+static void CreateScreenFonts() {
+    for (const ScreenFont& f : kScreenFonts) {
+        // Width 0 (the face's own), one mip level, upright, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS.
+        D3DXCreateFontA(g_device, f.height, 0, f.weight, 1, FALSE, 1, 0, f.quality, f.pitchAndFamily,
+                        f.face, f.font);
+    }
+}
+
+void LoadGraphics() {
+    // NOTE: the CPU-usage history's 100 zero samples join here with the debug overlay.
+    D3DXCreateSprite(g_device, &g_sprite);
+    LoadTerrain();
+    LoadPlainMesh("chara_PH.x", &g_characterMesh);
+    LoadPlainMesh("cross.x", &g_crossMesh);
+    PlaceChest();
+    InitInventory(g_playerInventory, kPlayerInventorySlots, nullptr);
+    g_playerInventory.isRightPanel = false;
+    D3DXCreateEffectFromFileA(g_device, JoinPath(g_shadersDir, "font.fx"), nullptr, nullptr,
+                              D3DXFX_NOT_CLONEABLE, nullptr, &g_fontEffect, nullptr);
+    LoadTextures();
+    // NOTE: the 20 interface buttons are set up here with the button widget.
+    D3DXCreateLine(g_device, &g_line);
+    if (g_line) {
+        g_line->SetAntialias(FALSE);
+        g_line->SetGLLines(TRUE);
+    }
+    CreateScreenFonts();
+}

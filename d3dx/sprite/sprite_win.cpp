@@ -1,13 +1,17 @@
 // ID3DXSprite on Windows (see sprite.h).
 //
 // Quads are transformed here and handed to the device as pre-transformed (XYZRHW) vertices, so
-// the device's world, view and projection transforms are never touched. The queue is drawn with
-// DrawIndexedPrimitiveUP, which needs no device buffer that a device reset would invalidate;
-// that is why OnLostDevice and OnResetDevice have nothing to do. Saving and restoring is done
-// state by state from the tables below rather than with a state block, for the same reason.
+// the device's world, view and projection transforms are never touched. A flush copies the
+// queue into one system-memory vertex buffer and draws each run of one texture from it with a
+// managed index buffer of the quad pattern: one copy per flush and no stream rebinding between
+// runs, where DrawIndexedPrimitiveUP would copy and rebind per run. Neither pool is lost when the
+// device is reset, which is why OnLostDevice and OnResetDevice have nothing to do; saving and
+// restoring is done state by state from the tables below rather than with a state block (which
+// a reset would invalidate) for the same reason.
 #include "d3dx/sprite/sprite.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -27,8 +31,10 @@ struct SpriteVertex {
 };
 const DWORD kSpriteFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
-// One draw call holds at most this many quads: four vertices each, with 16-bit indices.
+// One draw call holds at most this many quads: four vertices each, with 16-bit indices. It is
+// also the most the vertex buffer holds; larger flushes go through it in parts.
 const UINT kMaxQuadsPerCall = 0x10000 / 4;
+const UINT kFewestBufferedQuads = 64;
 
 // Values that depend on the Begin flags or the device are filled in by Begin.
 const DWORD kByFlags = 0xFFFFFFFF;
@@ -95,13 +101,15 @@ struct SamplerStateValue {
     DWORD value;
 };
 
-// Sampler 0: clamped at the edges so a quad's border never picks up the opposite edge.
+// Sampler 0: clamped at the edges so a quad's border never picks up the opposite edge; bilinear
+// within a level and the nearest level between levels, since screen sprites are mostly drawn at
+// their own size, where blending two levels would cost without showing.
 const SamplerStateValue kSamplerStates[] = {
     {D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP},
     {D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP},
     {D3DSAMP_MAGFILTER, D3DTEXF_LINEAR},
     {D3DSAMP_MINFILTER, D3DTEXF_LINEAR},
-    {D3DSAMP_MIPFILTER, D3DTEXF_LINEAR},
+    {D3DSAMP_MIPFILTER, D3DTEXF_POINT},
     {D3DSAMP_MIPMAPLODBIAS, 0},
     {D3DSAMP_MAXMIPLEVEL, 0},
     {D3DSAMP_SRGBTEXTURE, FALSE},
@@ -147,6 +155,8 @@ public:
     ~Sprite() override {
         if (m_begun) End();
         ClearQueue();
+        if (m_vertexBuffer) m_vertexBuffer->Release();
+        if (m_indexBuffer) m_indexBuffer->Release();
         m_device->Release();
     }
 
@@ -200,9 +210,9 @@ private:
     void SaveStates();
     void RestoreStates();
     void SetStates();
-    HRESULT DrawRun(const Run& run);
+    HRESULT PrepareBuffers(UINT quads);
+    HRESULT DrawQueue();
     void ClearQueue();
-    bool GrowIndices(UINT quads);
 
     LPDIRECT3DDEVICE9 m_device;
     D3DXMATRIX m_transform;
@@ -216,7 +226,9 @@ private:
 
     std::vector<SpriteVertex> m_vertices;  // four per queued quad
     std::vector<Run> m_runs;
-    std::vector<WORD> m_indices;  // two triangles per quad, for the largest batch drawn so far
+    IDirect3DVertexBuffer9* m_vertexBuffer = nullptr;  // system memory, m_bufferQuads quads
+    UINT m_bufferQuads = 0;
+    IDirect3DIndexBuffer9* m_indexBuffer = nullptr;  // managed, two triangles per quad, kMaxQuadsPerCall quads
 
     IDirect3DTexture9* m_sizedTexture = nullptr;  // the texture the size below belongs to (not held)
     float m_textureWidth = 1.0f, m_textureHeight = 1.0f;
@@ -344,33 +356,67 @@ HRESULT Sprite::Draw(LPDIRECT3DTEXTURE9 pTexture, const RECT* pSrcRect, const D3
     return S_OK;
 }
 
-bool Sprite::GrowIndices(UINT quads) {
-    if (m_indices.size() >= (size_t)quads * 6) return true;
-    try {
-        m_indices.resize((size_t)quads * 6);
-    } catch (const std::bad_alloc&) {
-        return false;
+HRESULT Sprite::PrepareBuffers(UINT quads) {
+    HRESULT hr = S_OK;
+    if (!m_indexBuffer) {
+        hr = m_device->CreateIndexBuffer(kMaxQuadsPerCall * 6 * sizeof(WORD), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                         D3DPOOL_MANAGED, &m_indexBuffer, nullptr);
+        WORD* indices = nullptr;
+        if (SUCCEEDED(hr)) hr = m_indexBuffer->Lock(0, 0, (void**)&indices, 0);
+        if (FAILED(hr)) {
+            ReleaseAndClear(m_indexBuffer);
+            return hr;
+        }
+        for (UINT q = 0; q < kMaxQuadsPerCall; ++q) {
+            WORD first = (WORD)(q * 4);
+            const WORD pattern[6] = {first, (WORD)(first + 1), (WORD)(first + 2),
+                                     (WORD)(first + 2), (WORD)(first + 1), (WORD)(first + 3)};
+            std::copy(pattern, pattern + 6, indices + (size_t)q * 6);
+        }
+        m_indexBuffer->Unlock();
     }
-    for (UINT q = 0; q < quads; ++q) {
-        WORD first = (WORD)(q * 4);
-        const WORD pattern[6] = {first, (WORD)(first + 1), (WORD)(first + 2),
-                                 (WORD)(first + 2), (WORD)(first + 1), (WORD)(first + 3)};
-        std::copy(pattern, pattern + 6, &m_indices[(size_t)q * 6]);
+    if (m_bufferQuads < quads) {
+        ReleaseAndClear(m_vertexBuffer);
+        m_bufferQuads = 0;
+        UINT size = kFewestBufferedQuads;
+        while (size < quads) size *= 2;
+        size = std::min(size, kMaxQuadsPerCall);
+        hr = m_device->CreateVertexBuffer(size * 4 * sizeof(SpriteVertex), D3DUSAGE_WRITEONLY, kSpriteFvf,
+                                          D3DPOOL_SYSTEMMEM, &m_vertexBuffer, nullptr);
+        if (SUCCEEDED(hr)) m_bufferQuads = size;
     }
-    return true;
+    return hr;
 }
 
-HRESULT Sprite::DrawRun(const Run& run) {
-    m_device->SetTexture(0, run.texture);
-    for (UINT done = 0; done < run.quads;) {
-        UINT quads = std::min(run.quads - done, kMaxQuadsPerCall);
-        HRESULT hr = m_device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, quads * 4, quads * 2, m_indices.data(),
-                                                      D3DFMT_INDEX16, &m_vertices[(size_t)(run.firstQuad + done) * 4],
-                                                      sizeof(SpriteVertex));
-        if (FAILED(hr)) return hr;
-        done += quads;
+// The queue in parts of at most m_bufferQuads quads: each part copied into the vertex buffer,
+// then every run (or the piece of a run) inside it drawn with its texture.
+HRESULT Sprite::DrawQueue() {
+    UINT total = (UINT)(m_vertices.size() / 4);
+    HRESULT hr = PrepareBuffers(std::min(total, kMaxQuadsPerCall));
+    if (FAILED(hr)) return hr;
+    // Whatever was drawn since Begin may have changed the vertex format and streams.
+    m_device->SetFVF(kSpriteFvf);
+    m_device->SetStreamSource(0, m_vertexBuffer, 0, sizeof(SpriteVertex));
+    m_device->SetIndices(m_indexBuffer);
+    size_t run = 0;
+    for (UINT part = 0; part < total && SUCCEEDED(hr); part += m_bufferQuads) {
+        UINT end = std::min(total, part + m_bufferQuads);
+        void* to = nullptr;
+        hr = m_vertexBuffer->Lock(0, (end - part) * 4 * sizeof(SpriteVertex), &to, 0);
+        if (FAILED(hr)) break;
+        std::memcpy(to, &m_vertices[(size_t)part * 4], (size_t)(end - part) * 4 * sizeof(SpriteVertex));
+        m_vertexBuffer->Unlock();
+        for (; run < m_runs.size() && SUCCEEDED(hr); ++run) {
+            const Run& r = m_runs[run];
+            if (r.firstQuad >= end) break;  // starts in the next part
+            UINT from = std::max(r.firstQuad, part), until = std::min(r.firstQuad + r.quads, end);
+            m_device->SetTexture(0, r.texture);
+            hr = m_device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, (INT)((from - part) * 4), 0, (until - from) * 4, 0,
+                                                (until - from) * 2);
+            if (r.firstQuad + r.quads > end) break;  // the run goes on in the next part
+        }
     }
-    return S_OK;
+    return hr;
 }
 
 void Sprite::ClearQueue() {
@@ -382,13 +428,7 @@ void Sprite::ClearQueue() {
 
 HRESULT Sprite::Flush() {
     if (!m_begun) return D3DERR_INVALIDCALL;
-    HRESULT hr = S_OK;
-    UINT largest = 0;
-    for (const Run& r : m_runs) largest = std::max(largest, std::min(r.quads, kMaxQuadsPerCall));
-    if (!GrowIndices(largest)) hr = E_OUTOFMEMORY;
-    // Whatever was drawn in between may have changed the vertex format.
-    if (SUCCEEDED(hr) && !m_runs.empty()) m_device->SetFVF(kSpriteFvf);
-    for (size_t i = 0; i < m_runs.size() && SUCCEEDED(hr); ++i) hr = DrawRun(m_runs[i]);
+    HRESULT hr = m_runs.empty() ? S_OK : DrawQueue();
     ClearQueue();
     return hr;
 }

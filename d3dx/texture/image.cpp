@@ -2,7 +2,6 @@
 #include "d3dx/texture/image.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -29,64 +28,85 @@ inline DWORD* Row(const PixelRect& r, UINT y) { return (DWORD*)(r.bits + (size_t
 
 inline DWORD Channel(DWORD pixel, int c) { return (pixel >> (8 * c)) & 0xFF; }
 
+// Rounds to nearest, halves up; v is never negative, so truncating v + 0.5 is the floor.
 inline DWORD Pack(const float v[4]) {
     DWORD p = 0;
     for (int c = 0; c < 4; ++c) {
-        float rounded = std::floor(v[c] + 0.5f);
-        DWORD b = rounded <= 0.0f ? 0 : rounded >= 255.0f ? 255 : (DWORD)rounded;
+        float rounded = v[c] + 0.5f;
+        DWORD b = rounded >= 255.0f ? 255 : (DWORD)rounded;
         p |= b << (8 * c);
     }
     return p;
 }
 
 // The source pixels one destination pixel covers along one axis, with the share of the
-// destination pixel each one fills. Spans are compared in units of 1/(src * dst) so that the
-// shares come out exact: source pixel s spans [s*dst, (s+1)*dst), destination d [d*src, (d+1)*src).
-struct Taps {
-    UINT first;
-    std::vector<float> weights;
+// destination pixel each one fills: taps[d] covers source pixels first .. first + count - 1, their
+// shares at weights[offset ..]. Spans are compared in units of 1/(src * dst) so that the shares
+// come out exact: source pixel s spans [s*dst, (s+1)*dst), destination d [d*src, (d+1)*src).
+struct Tap {
+    UINT first, count, offset;
 };
 
-std::vector<Taps> AreaTaps(UINT src, UINT dst) {
-    std::vector<Taps> taps(dst);
-    for (UINT d = 0; d < dst; ++d) {
-        UINT64 lo = (UINT64)d * src, hi = lo + src;
-        UINT s = (UINT)(lo / dst);
-        taps[d].first = s;
-        for (; s < src && (UINT64)s * dst < hi; ++s) {
-            UINT64 from = std::max(lo, (UINT64)s * dst), to = std::min(hi, (UINT64)(s + 1) * dst);
-            taps[d].weights.push_back((float)((double)(to - from) / (double)src));
+struct AreaTaps {
+    std::vector<Tap> taps;
+    std::vector<float> weights;
+
+    AreaTaps(UINT src, UINT dst) : taps(dst) {
+        for (UINT d = 0; d < dst; ++d) {
+            UINT64 lo = (UINT64)d * src, hi = lo + src;
+            UINT s = (UINT)(lo / dst);
+            taps[d].first = s;
+            taps[d].offset = (UINT)weights.size();
+            for (; s < src && (UINT64)s * dst < hi; ++s) {
+                UINT64 from = std::max(lo, (UINT64)s * dst), to = std::min(hi, (UINT64)(s + 1) * dst);
+                weights.push_back((float)((double)(to - from) / (double)src));
+            }
+            taps[d].count = (UINT)weights.size() - taps[d].offset;
         }
     }
-    return taps;
+};
+
+// Resamples one source row across into `out` (dst.width x 4 floats).
+void ResampleRow(const DWORD* in, UINT width, const AreaTaps& across, float* line, float* out, UINT dstWidth) {
+    for (UINT x = 0; x < width; ++x)
+        for (int c = 0; c < 4; ++c) line[x * 4 + c] = (float)Channel(in[x], c);
+    for (UINT x = 0; x < dstWidth; ++x) {
+        const Tap& t = across.taps[x];
+        float v[4] = {0, 0, 0, 0};
+        for (UINT k = 0; k < t.count; ++k) {
+            float w = across.weights[t.offset + k];
+            const float* p = &line[(t.first + k) * 4];
+            for (int c = 0; c < 4; ++c) v[c] += w * p[c];
+        }
+        for (int c = 0; c < 4; ++c) out[x * 4 + c] = v[c];
+    }
 }
 
-// Area-weighted resize, one axis at a time, rounding only once at the end.
+// Area-weighted resize, one axis at a time in floats, rounding only once at the end. Only the
+// source rows one destination row needs are kept, resampled across, in a small ring: large
+// temporary blocks cost more than the arithmetic on some heaps.
 void ResizeArea(const ConstPixelRect& src, const PixelRect& dst) {
-    std::vector<Taps> across = AreaTaps(src.width, dst.width), down = AreaTaps(src.height, dst.height);
-    std::vector<float> rows((size_t)src.height * dst.width * 4);
-    for (UINT y = 0; y < src.height; ++y) {
-        const DWORD* in = Row(src, y);
-        float* out = &rows[(size_t)y * dst.width * 4];
-        for (UINT x = 0; x < dst.width; ++x) {
-            const Taps& t = across[x];
-            for (size_t k = 0; k < t.weights.size(); ++k) {
-                DWORD p = in[t.first + k];
-                for (int c = 0; c < 4; ++c) out[x * 4 + c] += t.weights[k] * (float)Channel(p, c);
-            }
-        }
-    }
+    AreaTaps across(src.width, dst.width), down(src.height, dst.height);
+    UINT ring = 1;
+    for (const Tap& t : down.taps) ring = std::max(ring, t.count);
+    const size_t rowFloats = (size_t)dst.width * 4;
+    std::vector<float> line((size_t)src.width * 4), rows(ring * rowFloats), sum(rowFloats);
+    std::vector<UINT> held(ring, 0xFFFFFFFF);  // which source row each ring slot holds
     for (UINT y = 0; y < dst.height; ++y) {
-        const Taps& t = down[y];
-        DWORD* out = Row(dst, y);
-        for (UINT x = 0; x < dst.width; ++x) {
-            float v[4] = {0, 0, 0, 0};
-            for (size_t k = 0; k < t.weights.size(); ++k) {
-                const float* in = &rows[((size_t)(t.first + k) * dst.width + x) * 4];
-                for (int c = 0; c < 4; ++c) v[c] += t.weights[k] * in[c];
+        const Tap& t = down.taps[y];
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        for (UINT k = 0; k < t.count; ++k) {
+            UINT row = t.first + k, slot = row % ring;
+            float* resampled = &rows[slot * rowFloats];
+            if (held[slot] != row) {
+                ResampleRow(Row(src, row), src.width, across, line.data(), resampled, dst.width);
+                held[slot] = row;
             }
-            out[x] = Pack(v);
+            float w = down.weights[t.offset + k];
+            for (size_t i = 0; i < rowFloats; ++i) sum[i] += w * resampled[i];
         }
+        DWORD* out = Row(dst, y);
+        for (UINT x = 0; x < dst.width; ++x) out[x] = Pack(&sum[x * 4]);
     }
 }
 

@@ -4,11 +4,17 @@
 // Decoding needs COM on the calling thread. The game initialises it (multithreaded) before it
 // loads anything; a caller that did not still gets its texture, because each load initialises
 // COM for itself when it has to and undoes exactly what it did.
+//
+// The imaging factory is made once and kept for the life of the process: making one costs about
+// as much as decoding a small image, and the game loads dozens of them at start-up. Imaging
+// objects are free-threaded, so one factory serves every thread; the module that implements it
+// is pinned, so that a COM shutdown between two loads cannot unload it under the kept pointer.
 #include "d3dx/texture/texture.h"
 
 #include <wincodec.h>
 
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -31,7 +37,6 @@ public:
     T* operator->() const { return m_p; }
     T* get() const { return m_p; }
     T** out() { return &m_p; }
-    void** outVoid() { return reinterpret_cast<void**>(&m_p); }
 
 private:
     T* m_p = nullptr;
@@ -54,9 +59,33 @@ private:
     HRESULT m_hr;
 };
 
+std::mutex s_factoryLock;
+IWICImagingFactory* s_factory = nullptr;  // one reference, never released
+
+// The kept factory, made on first use (COM must be usable on the calling thread then).
+HRESULT ImagingFactory(IWICImagingFactory** factory) {
+    std::lock_guard<std::mutex> hold(s_factoryLock);
+    if (!s_factory) {
+        IWICImagingFactory* made = nullptr;
+        HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                      reinterpret_cast<void**>(&made));
+        if (FAILED(hr)) return hr;
+        HMODULE module;
+        // The object's first word points into its module's code (its function table).
+        if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                                *reinterpret_cast<LPCSTR*>(made), &module)) {
+            made->Release();
+            return E_FAIL;
+        }
+        s_factory = made;
+    }
+    *factory = s_factory;
+    return S_OK;
+}
+
 // The first frame of an image file, readable as 32-bit BGRA (= D3DFMT_A8R8G8B8 in memory).
 struct DecodedImage {
-    ComRef<IWICImagingFactory> factory;
+    IWICImagingFactory* factory = nullptr;  // the kept one, not counted here
     ComRef<IWICBitmapDecoder> decoder;
     ComRef<IWICBitmapFrameDecode> frame;
     ComRef<IWICFormatConverter> converter;  // unused when the frame is BGRA already
@@ -101,8 +130,7 @@ bool HasAlpha(const WICPixelFormatGUID& format) {
 HRESULT Decode(LPCSTR path, DecodedImage* image) {
     wchar_t widePath[MAX_PATH];
     if (!MultiByteToWideChar(CP_ACP, 0, path, -1, widePath, MAX_PATH)) return D3DERR_INVALIDCALL;
-    HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                  image->factory.outVoid());
+    HRESULT hr = ImagingFactory(&image->factory);
     if (FAILED(hr)) return hr;
     hr = image->factory->CreateDecoderFromFilename(widePath, nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
                                                    image->decoder.out());
@@ -178,9 +206,12 @@ HRESULT FillLevels(IDirect3DTexture9* texture, const DecodedImage& image, const 
         hr = CopyPixels(image, level);
         if (SUCCEEDED(hr) && filters.colorKey) ApplyColorKey(level, filters.colorKey);
     } else {
-        std::vector<BYTE> pixels;
+        // Kept between loads: a fresh large block per image costs more than resizing it on some
+        // heaps (Wine's among them).
+        static thread_local std::vector<BYTE> pixels;
+        size_t bytes = (size_t)image.width * image.height * 4;
         try {
-            pixels.resize((size_t)image.width * image.height * 4);
+            if (pixels.size() < bytes) pixels.resize(bytes);
         } catch (const std::bad_alloc&) {
             hr = E_OUTOFMEMORY;
         }

@@ -1,26 +1,31 @@
 // Drawing-side cost of our D3DX layer against the platform's own (Wine's d3dx9_43.dll), in one
 // run on one device: loading every game texture with D3DXCreateTextureFromFileA (freeing
-// included), a frame of N sprites through ID3DXSprite (Begin, N Draw calls, End), and a frame of
-// the game's terrain, "map.x" loaded by each library's own loader as the game loads it, drawn
-// with DrawSubset. Each figure is in milliseconds per set or frame, the median and the fastest of
-// samples; a sample is a batch lasting at least kSampleMs, and a frame batch ends by waiting for
-// the device to finish, so the drawing work queued on the device counts too. Our side runs at the
-// optimisation of the build; Wine's DLL is an optimised build. The goal is Wine/ours >= 2 on
-// each row. Run by hand under Wine with an X display:
+// included), a frame of N sprites through ID3DXSprite (Begin, N Draw calls in runs of 25 per
+// texture, End), and a frame of the game's terrain, "map.x" loaded by each library's own loader
+// as the game loads it, drawn with DrawSubset. Frames are timed two ways: the time they keep the
+// calling thread (the game's) busy, the device's queued work waited for untimed after each
+// frame, and the time until the device has drawn them. Figures are milliseconds per set or
+// frame, the median and the fastest of samples taken in turn from the two libraries; a sample
+// is a batch of runs lasting about kSampleMs. Our side runs at the optimisation of the build;
+// Wine's DLL is an optimised build. The goal is Wine/ours >= 2. Run by hand under Wine with an
+// X display:
 //   tools/wine-run.sh <build>/tests/d3dx/bench_draw_win.exe [samples, default 30] [sprites, default 1000]
 #include <objbase.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/d3dx/wine_d3dx.h"
 
-namespace {
-
 // Wine's ID3DXSprite, every slot in documented order, declared here from the D3DX documentation.
+// Outside the anonymous namespace: nothing in this program implements it, and a compiler that
+// saw every implementation of a local type could take its calls for unreachable.
+namespace winesprite {
+
 struct WineSprite : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetDevice(IDirect3DDevice9** device) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetTransform(D3DMATRIX* transform) = 0;
@@ -35,6 +40,12 @@ struct WineSprite : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE OnLostDevice() = 0;
     virtual HRESULT STDMETHODCALLTYPE OnResetDevice() = 0;
 };
+
+}  // namespace winesprite
+
+namespace {
+
+using winesprite::WineSprite;
 
 typedef HRESULT(WINAPI* CreateTextureFromFileAProc)(IDirect3DDevice9*, LPCSTR, IDirect3DTexture9**);
 typedef HRESULT(WINAPI* CreateSpriteProc)(IDirect3DDevice9*, WineSprite**);
@@ -62,27 +73,65 @@ struct Timing {
 
 const double kSampleMs = 50.0;
 
-// After one untimed run, n samples of a batch of runs; `settle` ends each batch (untimed runs
-// included) and is timed with it. Negative when a run fails.
-template <class RunFn, class SettleFn>
-Timing Time(int n, RunFn run, SettleFn settle) {
-    const Timing failed = {-1.0, -1.0};
-    double start = NowMs();
-    if (!run()) return failed;
-    settle();
-    double first = NowMs() - start;
-    int batch = first >= kSampleMs ? 1 : static_cast<int>(kSampleMs / std::max(first, 0.001)) + 1;
-    std::vector<double> ms;
-    for (int i = 0; i < n; ++i) {
-        start = NowMs();
-        for (int k = 0; k < batch; ++k)
-            if (!run()) return failed;
-        settle();
-        ms.push_back((NowMs() - start) / batch);
+// What a sample counts. Whole: a batch of runs and then the wait until the device has done them,
+// all timed (the work as a whole, wherever it runs). Caller: only the time each run keeps the
+// calling thread (the game's own thread) busy, the device waited for after each run untimed, so
+// that no run finds the previous ones still queued.
+enum Mode { kWhole, kCaller };
+
+struct Pair {
+    Timing wine, ours;
+};
+
+// Milliseconds per run of one batch; false in *ok when a run fails.
+template <class Fn>
+double Sample(Fn run, int batch, Mode mode, const std::function<void()>& settle, bool* ok) {
+    double timed = 0.0, start = NowMs();
+    for (int k = 0; k < batch && *ok; ++k) {
+        double begin = NowMs();
+        *ok = run();
+        if (mode == kCaller) {
+            timed += NowMs() - begin;
+            settle();
+        }
     }
+    if (mode == kWhole) {
+        settle();
+        timed = NowMs() - start;
+    }
+    return timed / batch;
+}
+
+// Runs once untimed (first-use work such as making device buffers), then sizes the batch so that
+// a sample lasts about kSampleMs, waits included.
+template <class Fn>
+int BatchSize(Fn run, Mode mode, const std::function<void()>& settle, bool* ok) {
+    *ok = run();
+    settle();
+    double start = NowMs();
+    Sample(run, 4, mode, settle, ok);
+    double each = (NowMs() - start) / 4;
+    return each >= kSampleMs ? 1 : static_cast<int>(kSampleMs / std::max(each, 0.001)) + 1;
+}
+
+Timing Summarise(std::vector<double> ms, bool ok) {
+    if (!ok || ms.empty()) return Timing{-1.0, -1.0};
     std::sort(ms.begin(), ms.end());
-    Timing t = {ms[ms.size() / 2], ms.front()};
-    return t;
+    return Timing{ms[ms.size() / 2], ms.front()};
+}
+
+// Both sides of one row, sampled in turn (Wine, ours, Wine, ...) so that both see the same load
+// on the machine: the median and the fastest of n samples each.
+template <class WineFn, class OursFn>
+Pair TimePair(int n, Mode mode, WineFn wine, OursFn ours, const std::function<void()>& settle) {
+    bool wineOk = true, oursOk = true;
+    int wineBatch = BatchSize(wine, mode, settle, &wineOk), oursBatch = BatchSize(ours, mode, settle, &oursOk);
+    std::vector<double> wineMs, oursMs;
+    for (int i = 0; i < n && wineOk && oursOk; ++i) {
+        wineMs.push_back(Sample(wine, wineBatch, mode, settle, &wineOk));
+        oursMs.push_back(Sample(ours, oursBatch, mode, settle, &oursOk));
+    }
+    return Pair{Summarise(wineMs, wineOk), Summarise(oursMs, oursOk)};
 }
 
 std::string Figure(double ms) {
@@ -97,7 +146,8 @@ std::string Ratio(double wine, double ours) {
     return text;
 }
 
-void PrintRow(const char* what, const Timing& wine, const Timing& ours) {
+void PrintRow(const char* what, const Pair& p) {
+    const Timing &wine = p.wine, &ours = p.ours;
     std::printf("%-40s %9s %9s %9s %9s %9s %9s\n", what, Figure(wine.median).c_str(), Figure(ours.median).c_str(),
                 Ratio(wine.median, ours.median).c_str(), Figure(wine.fastest).c_str(), Figure(ours.fastest).c_str(),
                 Ratio(wine.fastest, ours.fastest).c_str());
@@ -210,23 +260,29 @@ int main(int argc, char** argv) {
     }
     IDirect3DDevice9* d = device.device;
     DeviceIdle idle = {d};
-    auto nothing = [] {};
+    std::function<void()> settle = std::ref(idle), nothing = [] {};
 
-    std::printf("%d samples per row (each a batch of at least %.0f ms) after one untimed run; ms per set or frame\n\n",
+    std::printf("%d samples per row and library, taken in turn (each a batch of about %.0f ms) after untimed warm-up\n"
+                "runs; ms per set or frame. game thread: time in the calls; until drawn: until the device is done\n\n",
                 n, kSampleMs);
     std::printf("%-40s %9s %9s %9s %9s %9s %9s\n", "", "median", "", "", "fastest", "", "");
     std::printf("%-40s %9s %9s %9s %9s %9s %9s\n", "", "Wine", "ours", "Wine/ours", "Wine", "ours", "Wine/ours");
 
     // Texture loading.
-    Timing wineLoad = Time(n, [&] {
-        return LoadAll(textures, [&](LPCSTR p, IDirect3DTexture9** t) { return wine.CreateTextureFromFileA(d, p, t); });
-    }, nothing);
-    Timing oursLoad = Time(n, [&] {
-        return LoadAll(textures, [&](LPCSTR p, IDirect3DTexture9** t) { return D3DXCreateTextureFromFileA(d, p, t); });
-    }, nothing);
+    Pair load = TimePair(
+        n, kWhole,
+        [&] {
+            return LoadAll(textures,
+                           [&](LPCSTR p, IDirect3DTexture9** t) { return wine.CreateTextureFromFileA(d, p, t); });
+        },
+        [&] {
+            return LoadAll(textures,
+                           [&](LPCSTR p, IDirect3DTexture9** t) { return D3DXCreateTextureFromFileA(d, p, t); });
+        },
+        nothing);
     char label[64];
     std::snprintf(label, sizeof label, "load %d game PNGs", (int)textures.size());
-    PrintRow(label, wineLoad, oursLoad);
+    PrintRow(label, load);
 
     // Sprites: each side draws textures it loaded itself.
     IDirect3DTexture9* wineTextures[4] = {};
@@ -240,11 +296,15 @@ int main(int argc, char** argv) {
     ID3DXSprite* ourSprite = nullptr;
     wine.CreateSprite(d, &wineSprite);
     D3DXCreateSprite(d, &ourSprite);
-    Timing wineSprites = {-1, -1}, oursSprites = {-1, -1};
-    if (wineSprite && wineTextures[3]) wineSprites = Time(n, [&] { return SpriteFrame(d, wineSprite, wineTextures, sprites); }, idle);
-    if (ourSprite && ourTextures[3]) oursSprites = Time(n, [&] { return SpriteFrame(d, ourSprite, ourTextures, sprites); }, idle);
-    std::snprintf(label, sizeof label, "sprite frame, %d sprites", sprites);
-    PrintRow(label, wineSprites, oursSprites);
+    for (Mode mode : {kCaller, kWhole}) {
+        Pair frames = {{-1, -1}, {-1, -1}};
+        if (wineSprite && ourSprite && wineTextures[3] && ourTextures[3])
+            frames = TimePair(
+                n, mode, [&] { return SpriteFrame(d, wineSprite, wineTextures, sprites); },
+                [&] { return SpriteFrame(d, ourSprite, ourTextures, sprites); }, settle);
+        std::snprintf(label, sizeof label, "%d sprites, %s", sprites, mode == kCaller ? "game thread" : "until drawn");
+        PrintRow(label, frames);
+    }
     if (wineSprite) wineSprite->Release();
     if (ourSprite) ourSprite->Release();
     for (int i = 0; i < 4; ++i) {
@@ -259,12 +319,14 @@ int main(int argc, char** argv) {
     wine.lib.LoadMeshFromXA(map.c_str(), D3DXMESH_SYSTEMMEM, d, nullptr, nullptr, nullptr, nullptr, &wineMesh);
     D3DXLoadMeshFromXA(map.c_str(), D3DXMESH_SYSTEMMEM, d, nullptr, nullptr, nullptr, nullptr, &ourMesh);
     SetTerrainTransforms(d);
-    Timing wineMeshTime = {-1, -1}, oursMeshTime = {-1, -1};
-    if (wineMesh) wineMeshTime = Time(n, [&] { return MeshFrame(d, wineMesh); }, idle);
-    if (ourMesh) oursMeshTime = Time(n, [&] { return MeshFrame(d, ourMesh); }, idle);
-    std::snprintf(label, sizeof label, "map.x DrawSubset(0), %lu faces",
-                  ourMesh ? (unsigned long)ourMesh->GetNumFaces() : 0ul);
-    PrintRow(label, wineMeshTime, oursMeshTime);
+    for (Mode mode : {kCaller, kWhole}) {
+        Pair frames = {{-1, -1}, {-1, -1}};
+        if (wineMesh && ourMesh)
+            frames = TimePair(
+                n, mode, [&] { return MeshFrame(d, wineMesh); }, [&] { return MeshFrame(d, ourMesh); }, settle);
+        std::snprintf(label, sizeof label, "map.x subset 0, %s", mode == kCaller ? "game thread" : "until drawn");
+        PrintRow(label, frames);
+    }
     if (wineMesh) wineMesh->Release();
     if (ourMesh) ourMesh->Release();
 

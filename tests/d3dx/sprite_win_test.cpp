@@ -256,7 +256,7 @@ TEST_F(SpriteDraw, BeginSetsTheDocumentedStatesAndEndRestoresTheGames) {
     } samplerStates[] = {
         {D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP, D3DTADDRESS_CLAMP},
         {D3DSAMP_MAGFILTER, D3DTEXF_POINT, D3DTEXF_LINEAR},
-        {D3DSAMP_MIPFILTER, D3DTEXF_NONE, D3DTEXF_LINEAR},
+        {D3DSAMP_MIPFILTER, D3DTEXF_NONE, D3DTEXF_POINT},
     };
     IDirect3DVertexBuffer9* stream = nullptr;
     ASSERT_EQ(device_->CreateVertexBuffer(64, 0, D3DFVF_XYZ, D3DPOOL_MANAGED, &stream, nullptr), S_OK);

@@ -244,15 +244,14 @@ struct ComCase {
     const char* name;
     bool initialise;  // the thread initialises COM before the load, with `model`
     DWORD model;
-    HRESULT load;
-    HRESULT probeAfter;  // ProbeCom(model) after the load, before the thread's own uninitialise
+    HRESULT probeAfterLoad;  // ProbeCom(model) after the load, before the thread's own uninitialise
 };
 
 struct ComThreadArgs {
     const ComCase* c;
     IDirect3DDevice9* device;
     std::string path;
-    HRESULT load, probe;
+    HRESULT load, probeAfterLoad, probeAtEnd;
 };
 
 DWORD WINAPI LoadOnThread(void* param) {
@@ -261,26 +260,30 @@ DWORD WINAPI LoadOnThread(void* param) {
     IDirect3DTexture9* texture = nullptr;
     a->load = D3DXCreateTextureFromFileA(a->device, a->path.c_str(), &texture);
     if (texture) texture->Release();
-    a->probe = ProbeCom(a->c->model);
+    a->probeAfterLoad = ProbeCom(a->c->model);
     if (a->c->initialise) CoUninitialize();
+    // Balanced by everyone, COM is off again: a leaked initialisation would answer S_FALSE.
+    a->probeAtEnd = ProbeCom(a->c->model);
     return 0;
 }
 
 TEST_F(TextureFromFile, LoadsWhateverTheThreadsComStateAndLeavesItAsItWas) {
     const ComCase cases[] = {
-        // Nothing initialised before, and nothing left initialised after: the probe initialises anew.
-        {"COM not initialised", false, COINIT_MULTITHREADED, S_OK, S_OK},
-        {"multithreaded, as the game", true, COINIT_MULTITHREADED, S_OK, S_FALSE},
-        {"single-threaded apartment", true, COINIT_APARTMENTTHREADED, S_OK, S_FALSE},
+        // Nothing initialised before, and nothing left initialised after the load.
+        {"COM not initialised", false, COINIT_MULTITHREADED, S_OK},
+        // The thread's own initialisation still stands after the load.
+        {"multithreaded, as the game", true, COINIT_MULTITHREADED, S_FALSE},
+        {"single-threaded apartment", true, COINIT_APARTMENTTHREADED, S_FALSE},
     };
     for (const ComCase& c : cases) {
-        ComThreadArgs args = {&c, device_, DataPath("rgba_4x2.png"), E_FAIL, E_FAIL};
+        ComThreadArgs args = {&c, device_, DataPath("rgba_4x2.png"), E_FAIL, E_FAIL, E_FAIL};
         HANDLE thread = CreateThread(nullptr, 0, LoadOnThread, &args, 0, nullptr);
         ASSERT_NE(thread, nullptr);
         WaitForSingleObject(thread, INFINITE);
         CloseHandle(thread);
-        EXPECT_EQ(args.load, c.load) << c.name;
-        EXPECT_EQ(args.probe, c.probeAfter) << c.name;
+        EXPECT_EQ(args.load, S_OK) << c.name;
+        EXPECT_EQ(args.probeAfterLoad, c.probeAfterLoad) << c.name;
+        EXPECT_EQ(args.probeAtEnd, S_OK) << c.name;
     }
 }
 

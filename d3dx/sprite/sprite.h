@@ -30,7 +30,7 @@ struct ID3DXSprite : public IUnknown {
     // The sprite transform, identity at creation; applied to every quad drawn after it is set.
     virtual HRESULT STDMETHODCALLTYPE GetTransform(D3DXMATRIX* pTransform) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetTransform(const D3DXMATRIX* pTransform) = 0;
-    // Kept for billboards and object-space sprites, which Begin refuses: they move nothing here.
+    // Only billboards and object-space sprites use these, and Begin refuses both: no effect here.
     virtual HRESULT STDMETHODCALLTYPE SetWorldViewRH(const D3DXMATRIX* pWorld, const D3DXMATRIX* pView) = 0;
     virtual HRESULT STDMETHODCALLTYPE SetWorldViewLH(const D3DXMATRIX* pWorld, const D3DXMATRIX* pView) = 0;
     // ALPHABLEND: blending SRCALPHA / INVSRCALPHA, and the alpha test (alpha > 0) where the

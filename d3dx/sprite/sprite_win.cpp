@@ -184,12 +184,13 @@ public:
         return S_OK;
     }
 
+    // Only billboards and object-space sprites use the world and view, and Begin refuses both.
     HRESULT STDMETHODCALLTYPE SetWorldViewRH(const D3DXMATRIX* pWorld, const D3DXMATRIX* pView) override {
-        return KeepWorldView(pWorld, pView);
+        return S_OK;
     }
 
     HRESULT STDMETHODCALLTYPE SetWorldViewLH(const D3DXMATRIX* pWorld, const D3DXMATRIX* pView) override {
-        return KeepWorldView(pWorld, pView);
+        return S_OK;
     }
 
     HRESULT STDMETHODCALLTYPE Begin(DWORD Flags) override;
@@ -201,12 +202,6 @@ public:
     HRESULT STDMETHODCALLTYPE OnResetDevice() override { return S_OK; }
 
 private:
-    HRESULT KeepWorldView(const D3DXMATRIX* world, const D3DXMATRIX* view) {
-        if (world) m_world = *world;
-        if (view) m_view = *view;
-        return S_OK;
-    }
-
     void SaveStates();
     void RestoreStates();
     void SetStates();
@@ -216,7 +211,6 @@ private:
 
     LPDIRECT3DDEVICE9 m_device;
     D3DXMATRIX m_transform;
-    D3DXMATRIX m_world = D3DXMATRIX(), m_view = D3DXMATRIX();
     bool m_canAlphaTest = false;
 
     bool m_begun = false;

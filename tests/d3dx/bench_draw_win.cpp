@@ -120,16 +120,19 @@ Timing Summarise(std::vector<double> ms, bool ok) {
     return Timing{ms[ms.size() / 2], ms.front()};
 }
 
-// Both sides of one row, sampled in turn (Wine, ours, Wine, ...) so that both see the same load
-// on the machine: the median and the fastest of n samples each.
+// Both sides of one row, sampled in turn so that both see the same load on the machine: the
+// median and the fastest of n samples each.
 template <class WineFn, class OursFn>
 Pair TimePair(int n, Mode mode, WineFn wine, OursFn ours, const std::function<void()>& settle) {
     bool wineOk = true, oursOk = true;
     int wineBatch = BatchSize(wine, mode, settle, &wineOk), oursBatch = BatchSize(ours, mode, settle, &oursOk);
     std::vector<double> wineMs, oursMs;
+    // Which side goes first changes with each sample: the second of a pair can find work of the
+    // first still settling in the device.
     for (int i = 0; i < n && wineOk && oursOk; ++i) {
+        if (i % 2) oursMs.push_back(Sample(ours, oursBatch, mode, settle, &oursOk));
         wineMs.push_back(Sample(wine, wineBatch, mode, settle, &wineOk));
-        oursMs.push_back(Sample(ours, oursBatch, mode, settle, &oursOk));
+        if (i % 2 == 0) oursMs.push_back(Sample(ours, oursBatch, mode, settle, &oursOk));
     }
     return Pair{Summarise(wineMs, wineOk), Summarise(oursMs, oursOk)};
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/d3dx/bench_clock.h"
 #include "tests/d3dx/wine_d3dx.h"
 
 // Wine's ID3DXSprite, every slot in documented order, declared here from the D3DX documentation.
@@ -54,21 +55,6 @@ struct WineDraw {
     wined3dx::Library lib;
     CreateTextureFromFileAProc CreateTextureFromFileA = nullptr;
     CreateSpriteProc CreateSprite = nullptr;
-};
-
-double NowMs() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-struct Timing {
-    double median, fastest;
 };
 
 const double kSampleMs = 50.0;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "tests/d3dx/bench_clock.h"
 #include "tests/d3dx/wine_d3dx.h"
 
 namespace {
@@ -18,25 +19,10 @@ namespace {
 const DWORD kMeshOptions = D3DXMESH_SYSTEMMEM;
 const DWORD kHierarchyOptions = D3DXMESH_MANAGED;
 
-double NowMs() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
 // The median and the fastest of n samples, after one untimed load (file cache, first-use set-up);
 // the fastest is the figure least disturbed by other work on the machine. A sample is a batch of
 // loads lasting at least kSampleMs, because the timer under Wine counts in coarse steps.
 // Negative when a load fails.
-struct Timing {
-    double median, fastest;
-};
-
 const double kSampleMs = 20.0;
 
 template <class LoadFn>

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The play view as a player meets it, on a 1280x800 Xvfb: after start-up the lit, textured
+# terrain under the sky with the figure in the middle of the third-person view; holding W walks
+# (the view moves, the figure stays in the middle on the ground); the mouse turns the view; wheel
+# steps zoom (the figure's size changes); "\thirdperson 0" on the console gives the first-person
+# view without the figure. Each step's screenshot is kept in OUTDIR for a person to look at.
+# Usage: play_view_test.sh path/to/Kestrane.exe OUTDIR
+set -u
+source "$(dirname "$0")/../../tools/harness/harness.sh"
+exe=$1
+shots=$2
+work=$(mktemp -d)
+mkdir -p "$shots"
+settings=$'[settings]\nresolution_detect=0\nresolution_width=1280\nresolution_height=800\nfullscreen=0\n'
+
+# The colour of one pixel as "r,g,b" (0-255).
+pixel() {
+    convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+# Percentage of pixels that differ by more than 8% between two screenshots.
+changed() {
+    local count
+    count=$(compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1)
+    echo $((${count%%.*} * 100 / (1280 * 800)))
+}
+
+# Percentage of the middle third of the screen in the figure's dark, colourless grey (shadowed
+# grass is dark too, but green).
+figure_share() {
+    convert "$1" -crop 426x800+427+0 -fx "r < 0.3 && abs(r-g) < 0.04 && abs(g-b) < 0.04" \
+        -format "%[fx:int(100*mean)]" info:
+}
+
+# Percentage of the bottom quarter whose pixels are green above all: the grass texture.
+green_share() {
+    convert "$1" -crop 1280x200+0+600 -fx "g > r*1.1 && g > b*1.1" -format "%[fx:int(100*mean)]" info:
+}
+
+# Standard deviation of the bottom quarter's brightness, in percent: a textured ground varies,
+# a flat colour does not.
+ground_detail() {
+    convert "$1" -crop 1280x200+0+600 -colorspace gray -format "%[fx:int(1000*standard_deviation)]" info:
+}
+
+# True when "$1" is at least "$2" (integers).
+at_least() { [ "$1" -ge "$2" ] && echo yes || echo "no ($1 < $2)"; }
+
+kh_start_display 1280 800 || exit 1
+kh_layout "$work/game" "$exe" "$settings"
+kh_launch || { kh_expect_eq "window" yes no; kh_finish; exit 1; }
+kh_focus
+# The pointer rests in the middle, so that later motions are the only ones the game sees.
+kh_mouse_move 640 400
+sleep 8
+
+echo "-- after start-up"
+kh_screenshot "$shots/1_start.png"
+kh_expect_eq "sky colour in the top-left corner" "77,121,255" "$(pixel "$shots/1_start.png" 10 10)"
+kh_expect_eq "the ground is mostly green" yes "$(at_least "$(green_share "$shots/1_start.png")" 60)"
+kh_expect_eq "the ground is textured, not flat" yes "$(at_least "$(ground_detail "$shots/1_start.png")" 15)"
+start_figure=$(figure_share "$shots/1_start.png")
+kh_expect_eq "the figure stands in the middle" yes "$(at_least "$start_figure" 10)"
+
+echo "-- W held for 2 s"
+kh_hold w 2
+sleep 1
+kh_screenshot "$shots/2_walked.png"
+kh_expect_eq "the view moved" yes "$(at_least "$(changed "$shots/1_start.png" "$shots/2_walked.png")" 2)"
+kh_expect_eq "the figure is still in the middle" yes "$(at_least "$(figure_share "$shots/2_walked.png")" 10)"
+kh_expect_eq "ground still below it" yes "$(at_least "$(green_share "$shots/2_walked.png")" 40)"
+
+echo "-- mouse moved to the right"
+timeout 10 xdotool mousemove_relative -- 250 0
+sleep 1
+kh_screenshot "$shots/3_turned.png"
+kh_expect_eq "the view turned" yes "$(at_least "$(changed "$shots/2_walked.png" "$shots/3_turned.png")" 10)"
+kh_expect_eq "the figure is still in the middle" yes "$(at_least "$(figure_share "$shots/3_turned.png")" 10)"
+
+echo "-- five wheel steps towards the player"
+walked_figure=$(figure_share "$shots/3_turned.png")
+timeout 10 xdotool click --repeat 5 --delay 100 4
+sleep 1
+kh_screenshot "$shots/4_zoomed.png"
+zoomed_figure=$(figure_share "$shots/4_zoomed.png")
+kh_expect_eq "the view changed" yes "$(at_least "$(changed "$shots/3_turned.png" "$shots/4_zoomed.png")" 5)"
+kh_expect_eq "the figure's size changed" yes \
+    "$( [ "$zoomed_figure" -ne "$walked_figure" ] && echo yes || echo "no (both $zoomed_figure%)")"
+
+echo "-- \\thirdperson 0 on the console"
+kh_key backslash
+sleep 0.5
+kh_type 'thirdperson 0'
+kh_key Return
+sleep 1
+kh_screenshot "$shots/5_first_person.png"
+kh_expect_eq "the view changed" yes "$(at_least "$(changed "$shots/4_zoomed.png" "$shots/5_first_person.png")" 10)"
+kh_expect_eq "no figure in the middle" 0 "$(figure_share "$shots/5_first_person.png")"
+kh_expect_eq "sky still in the top-left corner" "77,121,255" "$(pixel "$shots/5_first_person.png" 10 10)"
+
+kh_close
+kh_expect_eq "exit code after Alt+F4" 0 "$KH_EXIT"
+rm -rf "$work"
+kh_finish

@@ -74,6 +74,11 @@ struct IUnknown {
 };
 
 // Direct3D 9 value types (d3d9types.h layouts).
+struct POINT {
+    LONG x;
+    LONG y;
+};
+
 struct D3DVECTOR {
     float x, y, z;
 };

@@ -14,9 +14,6 @@
 #include "world/meshes.h"
 
 bool g_skipPresent = true;
-bool g_leftButtonDown = false;
-bool g_leftButtonReleased = false;
-POINT g_cursorPos = {0, 0};
 D3DXMATRIX g_litSpriteTransform = {};
 
 static const D3DCOLOR kSkyColour = 0xFF4D79FF;

@@ -4,11 +4,9 @@
 #pragma once
 
 #include "d3dx/d3dx9.h"
+#include "frame/pointer_state.h"
 
 extern bool g_skipPresent;         // skip the next Present once (the very first frame)
-extern bool g_leftButtonDown;      // the left mouse button is held
-extern bool g_leftButtonReleased;  // the button went up since the previous frame: one frame only
-extern POINT g_cursorPos;          // cursor position read at the start of the frame
 extern D3DXMATRIX g_litSpriteTransform;
 
 void RenderFrame();

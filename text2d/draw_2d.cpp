@@ -1,0 +1,107 @@
+// The 2D drawing functions (see draw_2d.h).
+#include "text2d/draw_2d.h"
+
+ID3DXLine* g_line = nullptr;
+ID3DXFont* g_fontArial = nullptr;
+ID3DXFont* g_fontCourier = nullptr;
+ID3DXFont* g_fontColibri = nullptr;
+RECT g_textRect = {0, 0, 0, 0};
+
+static const DWORD kAnisotropic = 3;   // D3DTEXF_ANISOTROPIC; also what the mip filter is left at
+
+ID3DXFont* ScreenFont(int fontSelector) {
+    switch (fontSelector) {
+    case 1: return g_fontArial;
+    case 2: return g_fontCourier;
+    case 3: return g_fontColibri;
+    default: return nullptr;
+    }
+}
+
+void DrawText2D(const char* text, int fontSelector, int left, int top, D3DCOLOR colour, DWORD formatA,
+                DWORD formatB, int right, int bottom) {
+    g_textRect.left = left;
+    g_textRect.top = top;
+    g_textRect.right = right;
+    g_textRect.bottom = bottom;
+    ID3DXFont* font = ScreenFont(fontSelector);
+    if (!font || !text) return;
+    font->DrawTextA(nullptr, text, -1, &g_textRect, formatA | formatB | DT_NOCLIP, colour);
+}
+
+// A pre-transformed, textured vertex followed by one unused word: 28 bytes, the stride the
+// quad is drawn with.
+struct ScreenVertex {
+    float x, y, z, rhw;
+    float u, v;
+    DWORD unused;
+};
+static_assert(sizeof(ScreenVertex) == 28, "the quad is drawn with a 28-byte stride");
+
+static void SetSamplerFilters(IDirect3DDevice9* device, DWORD filter) {
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+    device->SetSamplerState(0, D3DSAMP_MIPFILTER, filter);
+}
+
+// The quad goes to the device straight from the stack: a vertex buffer made, filled and freed
+// for every image costs far more than the copy the device makes of four vertices.
+void DrawImage2D(float x, float y, int width, int height, IDirect3DTexture9* texture, IDirect3DDevice9* device,
+                 DWORD filter) {
+    if (!device) return;
+    SetSamplerFilters(device, filter);
+    device->SetTexture(0, texture);
+    float right = x + static_cast<float>(width);
+    float top = y - static_cast<float>(height);
+    const ScreenVertex quad[4] = {
+        {x, top, 1.0f, 1.0f, 0.0f, 0.0f, 0xFFFFFFFF},
+        {right, top, 1.0f, 1.0f, 1.0f, 0.0f, 0xFFFFFFFF},
+        {right, y, 1.0f, 1.0f, 1.0f, 1.0f, 0xFFFFFFFF},
+        {x, y, 1.0f, 1.0f, 0.0f, 1.0f, 0xFFFFFFFF},
+    };
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(ScreenVertex));
+    device->SetRenderState(D3DRS_ZENABLE, TRUE);
+    device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    SetSamplerFilters(device, kAnisotropic);
+}
+
+// The line object draws from one shared pair of points.
+static D3DXVECTOR2 s_linePoints[2];
+
+void DrawLine2D(int x1, int y1, int x2, int y2, int width, float r, float g, float b, float a) {
+    if (!g_line) return;
+    s_linePoints[0] = D3DXVECTOR2(static_cast<float>(x1), static_cast<float>(y1));
+    s_linePoints[1] = D3DXVECTOR2(static_cast<float>(x2), static_cast<float>(y2));
+    g_line->SetWidth(static_cast<float>(width));
+    g_line->Begin();
+    g_line->Draw(s_linePoints, 2, PackColour(r, g, b, a));
+    g_line->End();
+}
+
+// Truncation toward zero, as the rectangles' corners are rounded.
+static int Trunc(float v) { return static_cast<int>(v); }
+
+// A rectangle is one line as thick as the rectangle is high, through its middle.
+void FillRect2D(float x, float y, int width, int height, float r, float g, float b, float a) {
+    int middle = Trunc(y - static_cast<float>(height) / 2.0f);
+    DrawLine2D(Trunc(x), middle, Trunc(x + static_cast<float>(width)), middle, height, r, g, b, a);
+}
+
+void FrameRect2D(float x, float y, int width, int height, int lineWidth, float r, float g, float b, float a) {
+    int left = Trunc(x), right = Trunc(x + static_cast<float>(width));
+    int bottom = Trunc(y), top = Trunc(y - static_cast<float>(height));
+    DrawLine2D(left, Trunc(y + 1.0f), right, Trunc(y + 1.0f), lineWidth + 1, r, g, b, a);
+    DrawLine2D(right, bottom, right, top, lineWidth, r, g, b, a);
+    DrawLine2D(right, top, left, top, lineWidth + 1, r, g, b, a);
+    DrawLine2D(left, top, left, bottom, lineWidth, r, g, b, a);
+}
+
+void DrawPanel2D(float x, float y, int width, int height, int borderWidth, float r, float g, float b, float a,
+                 D3DCOLOR borderColour) {
+    FillRect2D(x, y, width, height, r, g, b, a);
+    ColourF border = UnpackColour(borderColour);
+    FrameRect2D(x, y, width, height, borderWidth, border.r, border.g, border.b, border.a);
+}

@@ -1,0 +1,38 @@
+// The interface's screen drawing: text in one of the three screen fonts, textured screen quads,
+// lines and rectangles with the one shared line object. Every call is complete in itself and is
+// made between the scene's BeginScene and EndScene. Screen coordinates are back-buffer pixels, x
+// to the right, y down; the image and rectangle functions take the shape's BOTTOM-left corner,
+// so a shape covers x .. x + width and y - height .. y. Windows only.
+#pragma once
+
+#include "d3dx/d3dx9.h"
+#include "text2d/colour.h"
+#include "text2d/text_buffer.h"
+
+// Made at start-up in this order (line, then screen fonts 1, 2 and 3), released at shutdown.
+extern ID3DXLine* g_line;
+extern ID3DXFont* g_fontArial;    // screen font 1
+extern ID3DXFont* g_fontCourier;  // screen font 2
+extern ID3DXFont* g_fontColibri;  // screen font 3
+extern RECT g_textRect;           // the rectangle of the latest DrawText2D
+
+// The screen font of a selector 1-3; null for any other selector.
+ID3DXFont* ScreenFont(int fontSelector);
+
+// Draws the whole string into (left, top, right, bottom) with formatA | formatB and DT_NOCLIP,
+// so text overflows its rectangle rather than being cut. Other selectors draw nothing.
+void DrawText2D(const char* text, int fontSelector, int left, int top, D3DCOLOR colour, DWORD formatA,
+                DWORD formatB, int right, int bottom);
+
+// The texture (or no texture) on a screen quad, with the filter for this draw only. Afterwards
+// lighting and the z-buffer are on, sampler 0 filters anisotropically, and the texture stays
+// bound to stage 0.
+void DrawImage2D(float x, float y, int width, int height, IDirect3DTexture9* texture, IDirect3DDevice9* device,
+                 DWORD filter);
+
+void DrawLine2D(int x1, int y1, int x2, int y2, int width, float r, float g, float b, float a);
+void FillRect2D(float x, float y, int width, int height, float r, float g, float b, float a);
+// Horizontal edges are one pixel thicker than vertical ones; the bottom edge lies one below y.
+void FrameRect2D(float x, float y, int width, int height, int lineWidth, float r, float g, float b, float a);
+void DrawPanel2D(float x, float y, int width, int height, int borderWidth, float r, float g, float b, float a,
+                 D3DCOLOR borderColour);

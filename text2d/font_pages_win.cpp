@@ -1,0 +1,13 @@
+// Page textures on Windows (see font_pages.h): the page image through our D3DX texture loader on
+// the font's device. A missing or unreadable image gives a null page and the font loads on.
+#include "text2d/font_pages.h"
+
+IDirect3DTexture9* LoadPageTextureFile(IDirect3DDevice9* device, int, const char* path) {
+    IDirect3DTexture9* texture = nullptr;
+    if (!device || FAILED(D3DXCreateTextureFromFileA(device, path, &texture))) return nullptr;
+    return texture;
+}
+
+void ReleasePageTexture(IDirect3DTexture9* texture) {
+    if (texture) texture->Release();
+}

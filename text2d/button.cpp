@@ -39,12 +39,16 @@ bool Button::Update(int mode) {
         }
         return false;
     }
+    // Only a press that starts over the button holds it: a press elsewhere dragged onto it
+    // must not grab it.
+    bool pressStarted = g_leftButtonDown && !wasDown;
+    wasDown = g_leftButtonDown;
     if (!g_leftButtonDown) {
         latched = false;
         return false;
     }
     if (latched) return true;
-    if (hovered && enabled) {
+    if (pressStarted && hovered && enabled) {
         latched = true;
         return true;
     }

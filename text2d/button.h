@@ -45,6 +45,7 @@ public:
     bool enabled = false;
     bool hovered = false;
     bool latched = false;   // pressed over this enabled button and not yet released
+    bool wasDown = false;   // the left button was held at the previous hold-mode Update
     float x = 0.0f;         // left edge
     float y = 0.0f;         // BOTTOM edge: the button covers y - height .. y
     int width = 0;

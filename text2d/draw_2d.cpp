@@ -9,7 +9,7 @@ RECT g_textRect = {0, 0, 0, 0};
 
 static const DWORD kAnisotropic = 3;   // D3DTEXF_ANISOTROPIC; also what the mip filter is left at
 
-ID3DXFont* ScreenFont(int fontSelector) {
+ID3DXFont* SelectScreenFont(int fontSelector) {
     switch (fontSelector) {
     case 1: return g_fontArial;
     case 2: return g_fontCourier;
@@ -24,7 +24,7 @@ void DrawText2D(const char* text, int fontSelector, int left, int top, D3DCOLOR 
     g_textRect.top = top;
     g_textRect.right = right;
     g_textRect.bottom = bottom;
-    ID3DXFont* font = ScreenFont(fontSelector);
+    ID3DXFont* font = SelectScreenFont(fontSelector);
     if (!font || !text) return;
     font->DrawTextA(nullptr, text, -1, &g_textRect, formatA | formatB | DT_NOCLIP, colour);
 }

@@ -17,7 +17,7 @@ extern ID3DXFont* g_fontColibri;  // screen font 3
 extern RECT g_textRect;           // the rectangle of the latest DrawText2D
 
 // The screen font of a selector 1-3; null for any other selector.
-ID3DXFont* ScreenFont(int fontSelector);
+ID3DXFont* SelectScreenFont(int fontSelector);
 
 // Draws the whole string into (left, top, right, bottom) with formatA | formatB and DT_NOCLIP,
 // so text overflows its rectangle rather than being cut. Other selectors draw nothing.

@@ -3,10 +3,6 @@
 #include "world/graphics_objects.h"
 
 ID3DXSprite* g_sprite = nullptr;
-ID3DXLine* g_line = nullptr;
-ID3DXFont* g_fontArial = nullptr;
-ID3DXFont* g_fontCourier = nullptr;
-ID3DXFont* g_fontColibri = nullptr;
 ID3DXEffect* g_fontEffect = nullptr;
 
 IDirect3DTexture9* g_texLit[1] = {};

@@ -4,12 +4,10 @@
 #pragma once
 
 #include "d3dx/d3dx9.h"
+#include "text2d/draw_2d.h"
 
 extern ID3DXSprite* g_sprite;
-extern ID3DXLine* g_line;
-extern ID3DXFont* g_fontArial;    // screen font 1
-extern ID3DXFont* g_fontCourier;  // screen font 2
-extern ID3DXFont* g_fontColibri;  // screen font 3
+// The line object and the three screen fonts belong to the 2D drawing (text2d/draw_2d.h).
 extern ID3DXEffect* g_fontEffect; // compiled at start-up; nothing draws with it
 
 // Texture sets: consecutive slots in file order. A button takes its state images from the first

@@ -6,6 +6,7 @@
 #include "graphics/device.h"
 #include "items/inventory.h"
 #include "world/graphics_objects.h"
+#include "world/interface_buttons.h"
 #include "world/meshes.h"
 #include "world/paths.h"
 #include "world/world_object.h"
@@ -119,7 +120,7 @@ void LoadGraphics() {
     D3DXCreateEffectFromFileA(g_device, JoinPath(g_shadersDir, "font.fx"), nullptr, nullptr,
                               D3DXFX_NOT_CLONEABLE, nullptr, &g_fontEffect, nullptr);
     LoadTextures();
-    // NOTE: the 20 interface buttons are set up here with the button widget.
+    SetupButtons();
     D3DXCreateLine(g_device, &g_line);
     if (g_line) {
         g_line->SetAntialias(FALSE);

@@ -10,6 +10,7 @@
 #include "shell/log.h"
 #include "shell/settings.h"
 #include "shell/window.h"
+#include "text2d/game_fonts.h"
 
 // The fatal start-up failures: without a window or a device there is nothing to draw into or
 // take input from. Nobody may be there to click a message box (unattended runs under Wine), so
@@ -55,7 +56,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     LogLine("D3D");
     InitInput(instance, g_hWnd);
     LogLine("DInput");
-    // NOTE: the bitmap font, then "fonts", and LoadSounds(), then "sounds", join here.
+    LoadFonts();
+    LogLine("fonts");
+    // NOTE: LoadSounds(), then "sounds", joins here.
 
     int exitCode = RunMessageLoop();
 

@@ -18,7 +18,8 @@ startlog='windows
 ->create graphics
 ->create lights
 D3D
-DInput'
+DInput
+fonts'
 
 kh_start_display 800 600 || exit 1
 # case name | path removed from the run folder

@@ -164,7 +164,7 @@ private:
             if (FAILED(hr)) return hr;
         }
         m_saved.Apply(nullptr, kScreenFvf);
-        m_device->SetRenderState(D3DRS_ANTIALIASEDLINEENABLE, m_antialias);
+        m_saved.Override(StateKind::Render, D3DRS_ANTIALIASEDLINEENABLE, m_antialias);
         HRESULT hr;
         if (m_width <= 1.0f) {
             hr = m_device->DrawPrimitiveUP(D3DPT_LINELIST, (UINT)(ends.size() / 2), ends.data(), sizeof(ScreenVertex));

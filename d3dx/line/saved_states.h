@@ -3,9 +3,10 @@
 //
 // The caller lists the states it changes in a table; Save reads their current values together with
 // the vertex format or declaration, shaders, stage-0 texture and stream 0 (which DrawPrimitiveUP
-// clears), Apply sets the table's values, Restore writes the
-// saved ones back. Reading states back works on every device the game creates (it never asks for
-// a pure device). Windows only.
+// clears), Apply sets the table's values, Restore writes the saved ones back. Only what differs
+// is set, and only what was set is put back: every state change makes the device revalidate its
+// pipeline at the next draw, which costs far more than the calls themselves. Reading states back
+// works on every device the game creates (it never asks for a pure device). Windows only.
 #pragma once
 
 #include <vector>
@@ -32,18 +33,28 @@ public:
 
     // Reads back every listed state and the fixed bindings. False when the device refused a read.
     bool Save(IDirect3DDevice9* device, const DeviceState* states, size_t count);
-    // Sets the listed values, no shaders, and the given texture and vertex format.
-    void Apply(IDirect3DBaseTexture9* texture, DWORD fvf) const;
+    // Sets the listed values, no shaders, and the given texture and vertex format, each only
+    // where the device holds something else.
+    void Apply(IDirect3DBaseTexture9* texture, DWORD fvf);
+    // Sets one listed state to a value other than the table's, for this drawing only; Restore
+    // puts it back like the others.
+    void Override(StateKind kind, DWORD state, DWORD value);
     // Writes back what Save read and lets go of the references it took.
     void Restore();
     bool Saved() const { return m_device != nullptr; }
 
 private:
+    void Change(size_t i, DWORD value);
     void Drop();
 
     IDirect3DDevice9* m_device = nullptr;
     const DeviceState* m_states = nullptr;
     std::vector<DWORD> m_old;
+    std::vector<DWORD> m_current;  // what each listed state holds now
+    bool m_shadersCleared = false;
+    bool m_formatSet = false;
+    DWORD m_appliedFvf = 0;
+    IDirect3DBaseTexture9* m_boundTexture = nullptr;   // what stage 0 holds now (not referenced)
     DWORD m_fvf = 0;
     IDirect3DVertexDeclaration9* m_declaration = nullptr;
     IDirect3DVertexBuffer9* m_stream = nullptr;

@@ -153,6 +153,32 @@ TEST_F(D3DXLineTest, StatesComeBackAfterDrawAndAfterEnd) {
     EXPECT_EQ(line_->End(), D3DERR_INVALIDCALL) << "End without Begin";
 }
 
+// The antialias flag is the one state a line sets apart from its fixed table: it too comes back,
+// whichever way it differed from the device's.
+TEST_F(D3DXLineTest, AntialiasStateComesBackAfterEnd) {
+    IDirect3DDevice9* d = dev_.device();
+    D3DXVECTOR2 points[] = {{8, 32}, {56, 32}};
+    const BOOL values[] = {FALSE, TRUE};
+    for (BOOL device : values) {
+        for (BOOL line : values) {
+            d->SetRenderState(D3DRS_ANTIALIASEDLINEENABLE, device);
+            line_->SetAntialias(line);
+            d->BeginScene();
+            ASSERT_EQ(line_->Begin(), S_OK);
+            EXPECT_EQ(line_->Draw(points, 2, 0xFFFFFFFF), S_OK);
+            DWORD during = 0;
+            d->GetRenderState(D3DRS_ANTIALIASEDLINEENABLE, &during);
+            EXPECT_EQ(during, static_cast<DWORD>(line)) << "device " << device << " line " << line;
+            ASSERT_EQ(line_->End(), S_OK);
+            d->EndScene();
+            DWORD after = 0;
+            d->GetRenderState(D3DRS_ANTIALIASEDLINEENABLE, &after);
+            EXPECT_EQ(after, static_cast<DWORD>(device)) << "device " << device << " line " << line;
+        }
+    }
+    line_->SetAntialias(FALSE);
+}
+
 TEST_F(D3DXLineTest, SettingsAreKeptAndArgumentsChecked) {
     EXPECT_EQ(line_->GetWidth(), 1.0f);
     EXPECT_EQ(line_->GetPattern(), 0xFFFFFFFFu);

@@ -1,0 +1,158 @@
+// Text and line benchmark, on the game's own device in one run:
+//   - ID3DXFont::DrawTextA of a 23-character string in screen font 2, ours against Wine's
+//     d3dx9_43 with a font made from the same values;
+//   - ID3DXLine Begin / Draw (two points) / End, ours against Wine's;
+//   - a debug-overlay-sized frame of the 2D functions (100 texts and 20 lines) against the play
+//     frame (RenderFrame) it is drawn over.
+// Times are per call (or per frame) until the device has finished the work, median and fastest
+// of the samples, each side sampled in turn. It prints figures and asserts nothing. Run it under
+// Wine with a display:
+//   tools/wine-run.sh out/<build>/tests/text2d/bench_text2d_win.exe [samples, default 15]
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "frame/game_state.h"
+#include "frame/render_frame.h"
+#include "graphics/device.h"
+#include "shell/settings.h"
+#include "shell/window.h"
+#include "tests/d3dx/bench_clock.h"
+#include "text2d/draw_2d.h"
+
+namespace {
+
+typedef HRESULT(WINAPI* CreateFontAProc)(IDirect3DDevice9*, INT, UINT, UINT, UINT, BOOL, DWORD, DWORD, DWORD, DWORD,
+                                         LPCSTR, ID3DXFont**);
+typedef HRESULT(WINAPI* CreateLineProc)(IDirect3DDevice9*, ID3DXLine**);
+
+const char kText[] = "Frames per second: 60.0";   // 23 characters
+const int kCallsPerSample = 200;
+
+// Waits until the device has done everything queued so far.
+void WaitForDevice() {
+    static IDirect3DQuery9* query = nullptr;
+    if (!query && FAILED(g_device->CreateQuery(D3DQUERYTYPE_EVENT, &query))) return;
+    query->Issue(D3DISSUE_END);
+    while (query->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE) {
+    }
+}
+
+// Milliseconds per call of `calls` calls of work inside one scene, until drawn.
+double SampleMs(const std::function<void()>& work, int calls) {
+    g_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    WaitForDevice();
+    double start = NowMs();
+    g_device->BeginScene();
+    for (int i = 0; i < calls; ++i) work();
+    g_device->EndScene();
+    WaitForDevice();
+    return (NowMs() - start) / calls;
+}
+
+Timing Summarise(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    return Timing{ms[ms.size() / 2], ms.front()};
+}
+
+// Both sides of one row, sampled in turn.
+void Compare(const char* what, int samples, int calls, const std::function<void()>& wine,
+             const std::function<void()>& ours) {
+    std::vector<double> wineMs, oursMs;
+    for (int i = 0; i < samples; ++i) {
+        if (i % 2) oursMs.push_back(SampleMs(ours, calls));
+        wineMs.push_back(SampleMs(wine, calls));
+        if (i % 2 == 0) oursMs.push_back(SampleMs(ours, calls));
+    }
+    Timing w = Summarise(wineMs), o = Summarise(oursMs);
+    std::printf("%-34s %10.1f %10.1f %7.1fx %10.1f %10.1f %7.1fx\n", what, 1000.0 * w.median, 1000.0 * o.median,
+                w.median / o.median, 1000.0 * w.fastest, 1000.0 * o.fastest, w.fastest / o.fastest);
+}
+
+// A frame's worth of debug overlay: text rows and separating lines, through the game's own 2D
+// functions.
+void OverlayDraws() {
+    for (int i = 0; i < 100; ++i) {
+        int row = 20 + (i % 50) * 14;
+        DrawText2D(kText, 2, i < 50 ? 10 : 400, row, 0xFFFFFFFF, 0, 0, g_screenWidth, g_screenHeight);
+    }
+    for (int i = 0; i < 20; ++i) DrawLine2D(10, 30 + i * 35, 300, 30 + i * 35, 1 + i % 3, 1.0f, 1.0f, 0.0f, 0.5f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int samples = argc > 1 ? std::atoi(argv[1]) : 15;
+    if (samples < 1) samples = 1;
+    SetCurrentDirectoryA(KESTRANE_SOURCE_DIR "/assets");
+    g_screenWidth = 1280;
+    g_screenHeight = 800;
+    g_fullscreen = false;
+    if (!CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL) || !InitDirect3D(g_hWnd)) {
+        std::printf("no window or device (is DISPLAY set?)\n");
+        return 1;
+    }
+    HMODULE wineDll = LoadLibraryA("d3dx9_43.dll");
+    CreateFontAProc wineCreateFont =
+        wineDll ? reinterpret_cast<CreateFontAProc>(reinterpret_cast<void*>(GetProcAddress(wineDll, "D3DXCreateFontA")))
+                : nullptr;
+    CreateLineProc wineCreateLine =
+        wineDll ? reinterpret_cast<CreateLineProc>(reinterpret_cast<void*>(GetProcAddress(wineDll, "D3DXCreateLine")))
+                : nullptr;
+    ID3DXFont* wineFont = nullptr;
+    ID3DXLine* wineLine = nullptr;
+    // Wine's objects have the documented interface layout, which ours keep slot for slot.
+    if (wineCreateFont) wineCreateFont(g_device, 10, 0, 400, 1, FALSE, 1, 0, 0, 1, "Courier", &wineFont);
+    if (wineCreateLine) wineCreateLine(g_device, &wineLine);
+    if (!wineFont || !wineLine || !g_fontCourier || !g_line) {
+        std::printf("Wine's d3dx9_43 font or line, or ours, could not be made\n");
+        return 1;
+    }
+    wineLine->SetAntialias(FALSE);
+    wineLine->SetGLLines(TRUE);
+
+    RECT rect = {10, 10, 400, 40};
+    const D3DXVECTOR2 points[2] = {D3DXVECTOR2(10.0f, 100.0f), D3DXVECTOR2(300.0f, 100.0f)};
+    std::printf("%-34s %10s %10s %8s %10s %10s %8s\n", "microseconds per call, until drawn", "Wine med", "ours med",
+                "ratio", "Wine min", "ours min", "ratio");
+    Compare("DrawTextA, 23 characters", samples, kCallsPerSample,
+            [&] { wineFont->DrawTextA(nullptr, kText, -1, &rect, DT_NOCLIP, 0xFFFFFFFF); },
+            [&] { g_fontCourier->DrawTextA(nullptr, kText, -1, &rect, DT_NOCLIP, 0xFFFFFFFF); });
+    Compare("ID3DXLine Begin/Draw/End, 2 points", samples, kCallsPerSample,
+            [&] {
+                wineLine->Begin();
+                wineLine->Draw(points, 2, 0xFFFFFF00);
+                wineLine->End();
+            },
+            [&] {
+                g_line->Begin();
+                g_line->Draw(points, 2, 0xFFFFFF00);
+                g_line->End();
+            });
+
+    // The overlay's share of a play frame.
+    g_gamePhase = 1;
+    g_phaseChanged = false;
+    g_skipPresent = false;
+    for (int i = 0; i < 10; ++i) RenderFrame();
+    std::vector<double> frameMs, overlayMs;
+    for (int i = 0; i < samples; ++i) {
+        WaitForDevice();
+        double start = NowMs();
+        RenderFrame();
+        WaitForDevice();
+        frameMs.push_back(NowMs() - start);
+        overlayMs.push_back(SampleMs(OverlayDraws, 1));
+    }
+    Timing frame = Summarise(frameMs), overlay = Summarise(overlayMs);
+    std::printf("\nplay frame (RenderFrame), median   %8.2f ms\n", frame.median);
+    std::printf("overlay-sized 2D draws (100 texts, 20 lines), median %8.2f ms = %.3f of the frame (goal: under 0.1)\n",
+                overlay.median, overlay.median / frame.median);
+    wineFont->Release();
+    wineLine->Release();
+    return 0;
+}

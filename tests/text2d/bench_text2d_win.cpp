@@ -5,8 +5,10 @@
 //   - a debug-overlay-sized frame of the 2D functions (100 texts and 20 lines) against the play
 //     frame (RenderFrame) it is drawn over.
 // Times are per call (or per frame) until the device has finished the work, median and fastest
-// of the samples, each side sampled in turn. It prints figures and asserts nothing. Run it under
-// Wine with a display:
+// of the samples, each side sampled in turn. Each side's line is also drawn once and read back,
+// since a library that draws nothing is not doing the same work (Wine's Draw returns E_NOTIMPL).
+// KESTRANE_LINE_PARTS=1 also times Begin/End and Draw apart. It prints figures and asserts
+// nothing. Run it under Wine with a display:
 //   tools/wine-run.sh out/<build>/tests/text2d/bench_text2d_win.exe [samples, default 15]
 #include <windows.h>
 
@@ -73,6 +75,30 @@ void Compare(const char* what, int samples, int calls, const std::function<void(
                 w.median / o.median, 1000.0 * w.fastest, 1000.0 * o.fastest, w.fastest / o.fastest);
 }
 
+// How many pixels of row y, columns x0..x1, are not black after drawing on a black screen.
+int LitPixelsAfter(const std::function<void()>& draw, int y, int x0, int x1) {
+    g_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    g_device->BeginScene();
+    draw();
+    g_device->EndScene();
+    IDirect3DSurface9* back = nullptr;
+    IDirect3DSurface9* copy = nullptr;
+    g_device->GetRenderTarget(0, &back);
+    D3DSURFACE_DESC desc;
+    back->GetDesc(&desc);
+    g_device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr);
+    g_device->GetRenderTargetData(back, copy);
+    D3DLOCKED_RECT locked;
+    copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+    const DWORD* row = reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch);
+    int lit = 0;
+    for (int x = x0; x <= x1; ++x) lit += (row[x] & 0xFFFFFF) ? 1 : 0;
+    copy->UnlockRect();
+    copy->Release();
+    back->Release();
+    return lit;
+}
+
 // A frame's worth of debug overlay: text rows and separating lines, through the game's own 2D
 // functions.
 void OverlayDraws() {
@@ -134,6 +160,36 @@ int main(int argc, char** argv) {
                 g_line->End();
             });
 
+    // A side that draws nothing is not doing the same work: say so beside its figures.
+    HRESULT wineDraw = S_OK, oursDraw = S_OK;
+    int wineLit = LitPixelsAfter([&] {
+        wineLine->Begin();
+        wineDraw = wineLine->Draw(points, 2, 0xFFFFFF00);
+        wineLine->End();
+    }, 100, 10, 300);
+    int oursLit = LitPixelsAfter([&] {
+        g_line->Begin();
+        oursDraw = g_line->Draw(points, 2, 0xFFFFFF00);
+        g_line->End();
+    }, 100, 10, 300);
+    std::printf("%-34s Wine: Draw returned 0x%08lx and lit %d of 291 pixels; ours: 0x%08lx, %d\n", "  the line drawn",
+                static_cast<unsigned long>(wineDraw), wineLit, static_cast<unsigned long>(oursDraw), oursLit);
+    if (getenv("KESTRANE_LINE_PARTS")) {
+        // Where the time goes: the state saving of Begin and End, and the drawing itself.
+        Compare("Begin/End only", samples, kCallsPerSample, [&] { wineLine->Begin(); wineLine->End(); },
+                [&] { g_line->Begin(); g_line->End(); });
+        wineLine->Begin();
+        g_line->Begin();
+        Compare("Draw only", samples, kCallsPerSample, [&] { wineLine->Draw(points, 2, 0xFFFFFF00); },
+                [&] { g_line->Draw(points, 2, 0xFFFFFF00); });
+        wineLine->End();
+        g_line->End();
+        g_line->SetWidth(3.0f);
+        wineLine->SetWidth(3.0f);
+        Compare("Begin/Draw/End width 3", samples, kCallsPerSample,
+                [&] { wineLine->Begin(); wineLine->Draw(points, 2, 0xFFFFFF00); wineLine->End(); },
+                [&] { g_line->Begin(); g_line->Draw(points, 2, 0xFFFFFF00); g_line->End(); });
+    }
     // The overlay's share of a play frame.
     g_gamePhase = 1;
     g_phaseChanged = false;

@@ -132,7 +132,9 @@ TEST_F(FontPages, StartupStepLoadsArialIntoTheFirstFont) {
     g_device = device_.device();
 
     ASSERT_TRUE(SetCurrentDirectoryA("startup_case"));
-    RemoveDirectoryA("Fonts");
+    for (const char* name : {"Fonts\\arial.fnt", "Fonts\\arial_0.png", "Fonts\\arial_1.png"}) DeleteFileA(name);
+    RemoveDirectoryA("Fonts");  // left by an earlier run
+    ASSERT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("Fonts"));
     LoadFonts();
     EXPECT_TRUE(g_bitmapFont->glyphs.empty());
     EXPECT_TRUE(g_bitmapFont->pages.empty());

@@ -66,16 +66,23 @@ HRESULT Mesh::OptimizeInplace(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAd
     if (m_vertexLock.count || m_indexLock.count || m_attributeLock.count) return D3DERR_INVALIDCALL;
     if (ppVertexRemap) *ppVertexRemap = nullptr;
 
-    std::vector<DWORD> order(m_numFaces);
-    std::iota(order.begin(), order.end(), 0);
+    std::vector<DWORD> order;
     bool sorted = std::is_sorted(m_attributes.begin(), m_attributes.end());
+    bool moved = false;
     if ((Flags & kSortFlags) && !sorted) {
         SortFacesByAttribute(&order);
-        sorted = true;
+        sorted = moved = true;
     }
     if (sorted) BuildAttributeTable();
 
-    if (pAdjacencyOut) {
+    if (pAdjacencyOut && !moved) {
+        // Faces kept their places; only neighbours out of range change, and the input may be the
+        // output array itself.
+        for (size_t i = 0; i < (size_t)m_numFaces * 3; ++i) {
+            DWORD n = pAdjacencyIn[i];
+            pAdjacencyOut[i] = n < m_numFaces ? n : kNoFace;
+        }
+    } else if (pAdjacencyOut) {
         // The input may be the output array itself.
         std::vector<DWORD> in(pAdjacencyIn, pAdjacencyIn + (size_t)m_numFaces * 3);
         std::vector<DWORD> newIndexOf(m_numFaces);
@@ -87,7 +94,12 @@ HRESULT Mesh::OptimizeInplace(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAd
             }
         }
     }
-    if (pFaceRemap) std::copy(order.begin(), order.end(), pFaceRemap);
+    if (pFaceRemap) {
+        if (moved)
+            std::copy(order.begin(), order.end(), pFaceRemap);
+        else
+            std::iota(pFaceRemap, pFaceRemap + m_numFaces, 0);
+    }
     if (ppVertexRemap) {
         HRESULT hr = D3DXCreateBuffer(m_numVertices * sizeof(DWORD), ppVertexRemap);
         if (FAILED(hr)) return hr;

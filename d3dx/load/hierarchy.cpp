@@ -148,7 +148,8 @@ HRESULT WINAPI D3DXLoadMeshHierarchyFromXA(LPCSTR Filename, DWORD MeshOptions, L
                                            LPD3DXALLOCATEHIERARCHY pAlloc, LPD3DXLOADUSERDATA pUserDataLoader,
                                            LPD3DXFRAME* ppFrameHierarchy,
                                            LPD3DXANIMATIONCONTROLLER* ppAnimController) {
-    std::vector<std::uint8_t> bytes;
+    KeptLease<XFileBytes> file(g_keptFileBytes);
+    std::vector<std::uint8_t>& bytes = file->data;
     if (!Filename || !ReadXFileBytes(Filename, bytes)) {
         if (ppFrameHierarchy) *ppFrameHierarchy = nullptr;
         if (ppAnimController) *ppAnimController = nullptr;

@@ -7,10 +7,18 @@
 
 #include "d3dx/d3dx9mesh.h"
 #include "d3dx/load/hierarchy.h"
+#include "d3dx/xfile/kept.h"
 #include "d3dx/xfile/scene.h"
 
-// Reads a whole file; false when it cannot be opened or read.
+// Reads a whole file into out; false when it cannot be opened or read.
 bool ReadXFileBytes(const char* path, std::vector<std::uint8_t>& out);
+
+// The bytes of the file being loaded, kept between loads (d3dx/xfile/kept.h).
+struct XFileBytes {
+    std::vector<std::uint8_t> data;
+    void Trim() { TrimKept(data); }
+};
+extern Kept<XFileBytes> g_keptFileBytes;
 
 // Records the reason D3DXGetLastXFileError reports; an empty text marks a success.
 void SetXFileError(const char* text);

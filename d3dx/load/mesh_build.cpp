@@ -3,9 +3,10 @@
 // material and effect-instance buffers.
 #include <algorithm>
 #include <cstring>
-#include <unordered_map>
 
 #include "d3dx/load/load_local.h"
+#include "d3dx/xfile/flat_table.h"
+#include "d3dx/xfile/kept.h"
 
 namespace {
 
@@ -92,62 +93,100 @@ void WriteVertices(const XMeshPart& part, const VertexLayout& l, std::uint8_t* d
     }
 }
 
-// Neighbour of each face edge across vertices at exactly the same position, as D3DX reports for
-// a freshly loaded mesh. Faces are in the order of indices.
-std::vector<DWORD> ComputeAdjacency(const std::vector<float>& written, const std::vector<DWORD>& indices) {
-    std::size_t faces = indices.size() / 3;
-    // Compared bit by bit below, so -0 (which exporters write) becomes 0 first: it is the same place.
-    std::vector<float> positions(written);
-    for (float& f : positions)
-        if (f == 0.0f) f = 0.0f;
-    std::vector<DWORD> adjacency(faces * 3, kNoNeighbour);
-    // One id per distinct position, so that split vertices still join their faces.
-    std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> buckets;
-    std::vector<std::uint32_t> pointRep(positions.size() / 3);
-    for (std::size_t v = 0; v < pointRep.size(); ++v) {
+// What building one mesh needs only while it runs, kept between meshes and loads.
+struct BuildWork {
+    std::vector<DWORD> indices;          // the mesh's faces, 3 per face, in file order
+    std::vector<DWORD> attributes;       // per face
+    std::vector<std::uint32_t> places;   // hash slots: a vertex standing for one position, or kEmptySlot
+    std::vector<std::uint32_t> pointRep; // per vertex: the first vertex at its position
+    XFlatTable edges;                    // edge by its two points -> face edge waiting for a partner
+    std::vector<DWORD> adjacency;        // per face edge, in file order
+    void Trim() {
+        TrimKept(indices);
+        TrimKept(attributes);
+        TrimKept(places);
+        TrimKept(pointRep);
+        edges.Trim(kKeptBytesLimit);
+        TrimKept(adjacency);
+    }
+};
+Kept<BuildWork> g_keptBuildWork;
+
+const std::uint32_t kEmptySlot = 0xffffffffu;
+
+// A vertex's position as compared for adjacency: bit for bit, with -0 (which exporters write)
+// made 0 first, since it is the same place.
+void PlaceOf(const std::uint8_t* vertex, std::uint32_t bits[3]) {
+    float p[3];
+    std::memcpy(p, vertex, sizeof(p));
+    for (int i = 0; i < 3; ++i) {
+        if (p[i] == 0.0f) p[i] = 0.0f;
+        std::memcpy(&bits[i], &p[i], sizeof(bits[i]));
+    }
+}
+
+// The first vertex (in order) at each vertex's position, so that split vertices still join
+// their faces. One open-addressed table of vertex numbers: no allocation per position.
+void FindPointReps(const std::uint8_t* vertices, UINT stride, std::size_t count, BuildWork& w) {
+    std::size_t size = 16;
+    while (size < count * 2) size *= 2;
+    std::size_t mask = size - 1;
+    w.places.assign(size, kEmptySlot);
+    w.pointRep.resize(count);
+    for (std::size_t v = 0; v < count; ++v) {
         std::uint32_t bits[3];
-        std::memcpy(bits, &positions[v * 3], 12);
-        std::uint64_t h = (static_cast<std::uint64_t>(bits[0]) * 73856093u) ^ (static_cast<std::uint64_t>(bits[1]) * 19349663u) ^
-                          (static_cast<std::uint64_t>(bits[2]) * 83492791u);
-        std::vector<std::uint32_t>& bucket = buckets[h];
-        pointRep[v] = static_cast<std::uint32_t>(v);
-        for (std::uint32_t other : bucket) {
-            if (std::memcmp(&positions[other * 3], &positions[v * 3], 12) == 0) {
-                pointRep[v] = other;
+        PlaceOf(vertices + v * stride, bits);
+        std::uint64_t h = (static_cast<std::uint64_t>(bits[0]) * 0x9E3779B97F4A7C15ull) ^
+                          (static_cast<std::uint64_t>(bits[1]) * 0xC2B2AE3D27D4EB4Full) ^
+                          (static_cast<std::uint64_t>(bits[2]) * 0x165667B19E3779F9ull);
+        h ^= h >> 31;
+        std::size_t i = static_cast<std::size_t>(h) & mask;
+        for (;; i = (i + 1) & mask) {
+            std::uint32_t other = w.places[i];
+            if (other == kEmptySlot) {
+                w.places[i] = static_cast<std::uint32_t>(v);
+                w.pointRep[v] = static_cast<std::uint32_t>(v);
+                break;
+            }
+            std::uint32_t otherBits[3];
+            PlaceOf(vertices + static_cast<std::size_t>(other) * stride, otherBits);
+            if (std::memcmp(bits, otherBits, sizeof(bits)) == 0) {
+                w.pointRep[v] = other;
                 break;
             }
         }
-        if (pointRep[v] == v) bucket.push_back(static_cast<std::uint32_t>(v));
     }
-    struct Edge {
-        std::uint64_t key;
-        std::uint32_t slot;  // face * 3 + edge
-    };
-    std::vector<Edge> edges;
-    edges.reserve(faces * 3);
+}
+
+// Neighbour of each face edge across vertices at exactly the same position, as D3DX reports for
+// a freshly loaded mesh. Faces sharing an edge are paired in the order of their edges (face * 3
+// + edge): the first with the second, the third with the fourth, so a third face on the same edge
+// stays unpaired unless a fourth comes; two edges of one face are never paired with each other.
+void ComputeAdjacency(const std::uint8_t* vertices, UINT stride, std::size_t vertexCount, BuildWork& w) {
+    FindPointReps(vertices, stride, vertexCount, w);
+    std::size_t faces = w.indices.size() / 3;
+    w.adjacency.assign(faces * 3, kNoNeighbour);
+    w.edges.Reset(faces * 3 / 2);
     for (std::size_t f = 0; f < faces; ++f) {
         for (int e = 0; e < 3; ++e) {
-            std::uint32_t a = pointRep[indices[f * 3 + e]], b = pointRep[indices[f * 3 + (e + 1) % 3]];
+            std::uint32_t a = w.pointRep[w.indices[f * 3 + e]], b = w.pointRep[w.indices[f * 3 + (e + 1) % 3]];
             if (a == b) continue;
             if (a > b) std::swap(a, b);
-            edges.push_back(Edge{(static_cast<std::uint64_t>(a) << 32) | b, static_cast<std::uint32_t>(f * 3 + e)});
+            std::uint32_t slot = static_cast<std::uint32_t>(f * 3 + e);
+            bool first;
+            std::uint32_t& waiting = w.edges.Find((static_cast<std::uint64_t>(a) << 32) | b, slot, first);
+            if (first) continue;
+            if (waiting == kNoNeighbour) {
+                waiting = slot;
+                continue;
+            }
+            std::uint32_t other = waiting;
+            waiting = kNoNeighbour;
+            if (other / 3 == slot / 3) continue;
+            w.adjacency[other] = slot / 3;
+            w.adjacency[slot] = other / 3;
         }
     }
-    std::sort(edges.begin(), edges.end(), [](const Edge& x, const Edge& y) {
-        return x.key != y.key ? x.key < y.key : x.slot < y.slot;
-    });
-    for (std::size_t i = 0; i < edges.size();) {
-        std::size_t j = i;
-        while (j < edges.size() && edges[j].key == edges[i].key) ++j;
-        // Pair the faces sharing an edge in order; a third face on the same edge stays unpaired.
-        for (std::size_t k = i; k + 1 < j; k += 2) {
-            if (edges[k].slot / 3 == edges[k + 1].slot / 3) continue;
-            adjacency[edges[k].slot] = edges[k + 1].slot / 3;
-            adjacency[edges[k + 1].slot] = edges[k].slot / 3;
-        }
-        i = j;
-    }
-    return adjacency;
 }
 
 }  // namespace
@@ -184,52 +223,51 @@ HRESULT BuildD3DXMesh(const std::vector<XMeshPart>& parts, DWORD options, LPDIRE
         return hr;
     }
     VertexLayout layout = LayoutOf(fvf);
-    std::vector<DWORD> indices;
-    std::vector<DWORD> attributes;
-    std::vector<float> positions;
-    indices.reserve(faceCount * 3);
-    attributes.reserve(faceCount);
+    KeptLease<BuildWork> work(g_keptBuildWork);
+    BuildWork& w = *work;
+    w.indices.clear();
+    w.attributes.clear();
+    w.indices.reserve(faceCount * 3);
+    w.attributes.reserve(faceCount);
     out.materials.clear();
     void* vb = nullptr;
     out.mesh->LockVertexBuffer(0, &vb);
+    const std::uint8_t* vertices = static_cast<const std::uint8_t*>(vb);
     std::uint8_t* dst = static_cast<std::uint8_t*>(vb);
     DWORD base = 0;
     for (const XMeshPart& p : parts) {
         const XFileMesh& m = *p.mesh;
         WriteVertices(p, layout, dst);
-        for (std::size_t v = 0; v < m.VertexCount(); ++v) {
-            const float* written = reinterpret_cast<const float*>(dst + v * layout.stride);
-            positions.insert(positions.end(), written, written + 3);
-        }
         dst += m.VertexCount() * layout.stride;
         DWORD firstMaterial = static_cast<DWORD>(out.materials.size());
-        for (std::uint32_t i : m.indices) indices.push_back(base + i);
-        for (std::uint32_t a : m.attributes) attributes.push_back(firstMaterial + a);
+        for (std::uint32_t i : m.indices) w.indices.push_back(base + i);
+        for (std::uint32_t a : m.attributes) w.attributes.push_back(firstMaterial + a);
         if (!m.materials.empty())
             out.materials.insert(out.materials.end(), m.materials.begin(), m.materials.end());
         else if (anyMaterials)
             out.materials.push_back(DefaultXMaterial());  // so this part does not borrow another's
         base += static_cast<DWORD>(m.VertexCount());
     }
+    // The positions as written (placed by their frames) decide which faces touch.
+    ComputeAdjacency(vertices, layout.stride, vertexCount, w);
     out.mesh->UnlockVertexBuffer();
 
     void* ib = nullptr;
     out.mesh->LockIndexBuffer(0, &ib);
     if (options & D3DXMESH_32BIT) {
-        std::memcpy(ib, indices.data(), indices.size() * sizeof(DWORD));
+        std::memcpy(ib, w.indices.data(), w.indices.size() * sizeof(DWORD));
     } else {
-        WORD* w = static_cast<WORD*>(ib);
-        for (std::size_t i = 0; i < indices.size(); ++i) w[i] = static_cast<WORD>(indices[i]);
+        WORD* to = static_cast<WORD*>(ib);
+        for (std::size_t i = 0; i < w.indices.size(); ++i) to[i] = static_cast<WORD>(w.indices[i]);
     }
     out.mesh->UnlockIndexBuffer();
     DWORD* attr = nullptr;
     out.mesh->LockAttributeBuffer(0, &attr);
-    std::memcpy(attr, attributes.data(), attributes.size() * sizeof(DWORD));
+    std::memcpy(attr, w.attributes.data(), w.attributes.size() * sizeof(DWORD));
     out.mesh->UnlockAttributeBuffer();
 
-    std::vector<DWORD> adjacency = ComputeAdjacency(positions, indices);
-    out.adjacency.assign(adjacency.size(), kNoNeighbour);
-    hr = out.mesh->OptimizeInplace(D3DXMESHOPT_ATTRSORT, adjacency.data(), out.adjacency.data(), nullptr, nullptr);
+    out.adjacency.resize(w.adjacency.size());
+    hr = out.mesh->OptimizeInplace(D3DXMESHOPT_ATTRSORT, w.adjacency.data(), out.adjacency.data(), nullptr, nullptr);
     if (FAILED(hr)) {
         out.mesh->Release();
         out.mesh = nullptr;

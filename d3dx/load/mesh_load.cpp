@@ -72,14 +72,24 @@ void SetXFileError(const char* text) { std::snprintf(s_lastError, sizeof(s_lastE
 
 const char* D3DXGetLastXFileError() { return s_lastError; }
 
+Kept<XFileBytes> g_keptFileBytes;
+
 bool ReadXFileBytes(const char* path, std::vector<std::uint8_t>& out) {
     out.clear();
     std::FILE* f = std::fopen(path, "rb");
     if (!f) return false;
-    std::uint8_t chunk[65536];
+    // Sized once from the file's length, then read to the end in case the length was wrong.
+    long length = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);
+    bool ok = std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok && length > 0) {
+        out.resize(static_cast<std::size_t>(length));
+        out.resize(std::fread(out.data(), 1, out.size(), f));
+    }
+    std::uint8_t chunk[4096];
     std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) out.insert(out.end(), chunk, chunk + n);
-    bool ok = !std::ferror(f);
+    while (ok && (n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) out.insert(out.end(), chunk, chunk + n);
+    ok = ok && !std::ferror(f);
     std::fclose(f);
     return ok;
 }
@@ -116,7 +126,8 @@ HRESULT WINAPI D3DXLoadMeshFromXInMemory(LPCVOID Memory, DWORD SizeOfMemory, DWO
 HRESULT WINAPI D3DXLoadMeshFromXA(LPCSTR pFilename, DWORD Options, LPDIRECT3DDEVICE9 pD3DDevice,
                                   LPD3DXBUFFER* ppAdjacency, LPD3DXBUFFER* ppMaterials,
                                   LPD3DXBUFFER* ppEffectInstances, DWORD* pNumMaterials, LPD3DXMESH* ppMesh) {
-    std::vector<std::uint8_t> bytes;
+    KeptLease<XFileBytes> file(g_keptFileBytes);
+    std::vector<std::uint8_t>& bytes = file->data;
     if (!pFilename || !ReadXFileBytes(pFilename, bytes)) {
         if (ppMesh) *ppMesh = nullptr;
         char why[256];

@@ -7,10 +7,14 @@
 // from braces alone; the meaning of the values comes later from the scene builder.
 #include "d3dx/xfile/document.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "d3dx/xfile/inflate.h"
+#include "d3dx/xfile/kept.h"
 #include "d3dx/xfile/tokens.h"
 
 namespace {
@@ -69,6 +73,8 @@ private:
     std::string TokenText() const { return std::string(tok_.text, tok_.length); }
 
     // On entry tok_ is the template name of the object; on success tok_ is its closing brace.
+    // Values go straight to the end of doc_.values, so an object's values form one run unless a
+    // nested object's come between them; those runs are joined when the object closes.
     bool ParseObject(std::int32_t parent, int depth, std::int32_t& index) {
         if (depth > kXFileMaxDepth) return Fail("data objects nested too deeply");
         index = static_cast<std::int32_t>(doc_.objects.size());
@@ -82,26 +88,37 @@ private:
         }
         if (tok_.kind == XTOK_GUID && !Advance()) return false;
         if (tok_.kind != XTOK_OBRACE) return Fail("expected { after a data object's name");
+        std::vector<XFileValue>& values = doc_.values;
+        std::size_t runStart = values.size();
+        std::vector<std::pair<std::size_t, std::size_t>> earlierRuns;  // [begin, end) before nested objects
         for (bool first = true;; first = false) {
             if (!Advance()) return false;
             // The documented place of a data object's class id is just inside its brace.
             if (first && tok_.kind == XTOK_GUID) continue;
             switch (tok_.kind) {
-            case XTOK_NUMBER:
-                doc_.objects[index].values.push_back(XFileValue{tok_.number, -1});
+            case XTOK_NUMBER: {
+                values.push_back(XFileNumberValue(tok_.number));
+                std::size_t more = src_.NumbersWaiting();
+                if (more > 0) {
+                    std::size_t at = values.size();
+                    values.resize(at + more);
+                    src_.TakeNumbers(&values[at], more);
+                }
                 break;
+            }
             case XTOK_STRING:
-                doc_.objects[index].values.push_back(
-                    XFileValue{0.0, static_cast<std::int32_t>(doc_.strings.size())});
+                values.push_back(XFileValue(0, static_cast<std::int32_t>(doc_.strings.size())));
                 doc_.strings.push_back(TokenText());
                 break;
             case XTOK_COMMA:
             case XTOK_SEMICOLON:
                 break;
             case XTOK_NAME: {
+                if (values.size() > runStart) earlierRuns.push_back(std::make_pair(runStart, values.size()));
                 std::int32_t child = -1;
                 if (!ParseObject(index, depth + 1, child)) return false;
                 doc_.objects[index].children.push_back(XFileChild{child, std::string()});
+                runStart = values.size();
                 break;
             }
             case XTOK_OBRACE: {
@@ -111,13 +128,40 @@ private:
                 break;
             }
             case XTOK_CBRACE:
-                return true;
+                return CloseValues(doc_.objects[index], runStart, earlierRuns);
             case XTOK_END:
                 return Fail("file ends inside a data object");
             default:
                 return Fail("unexpected token inside a data object");
             }
         }
+    }
+
+    // Gives a closing object its one run of values: where the values lie when nested objects did
+    // not split them (the usual case), otherwise a copy of its runs joined at the end, so each
+    // value is copied at most once and a hostile file cannot make the work grow faster than it.
+    bool CloseValues(XFileObject& obj, std::size_t runStart,
+                     std::vector<std::pair<std::size_t, std::size_t>>& earlierRuns) {
+        std::vector<XFileValue>& values = doc_.values;
+        std::size_t runEnd = values.size();
+        if (values.size() > runStart) earlierRuns.push_back(std::make_pair(runStart, values.size()));
+        if (earlierRuns.size() == 1) {
+            runStart = earlierRuns[0].first;  // values, then only nested objects: still one run
+            runEnd = earlierRuns[0].second;
+        } else if (earlierRuns.size() > 1) {
+            std::size_t total = 0;
+            for (const auto& r : earlierRuns) total += r.second - r.first;
+            runStart = values.size();
+            values.resize(runStart + total);
+            XFileValue* to = &values[runStart];
+            for (const auto& r : earlierRuns)
+                for (std::size_t i = r.first; i < r.second; ++i) *to++ = values[i];
+            runEnd = values.size();
+        }
+        if (runEnd > 0xffffffffu) return Fail("too many values in the file");
+        obj.firstValue = static_cast<std::uint32_t>(runStart);
+        obj.valueCount = static_cast<std::uint32_t>(runEnd - runStart);
+        return true;
     }
 
     // "{ name }" or "{ name <guid> }"; on entry tok_ is the opening brace.
@@ -254,7 +298,32 @@ bool ReadHeader(const char* h, XFileDocument& doc, char* why, std::size_t whySiz
     return true;
 }
 
+// Room for every value the body can hold, so that the array is never copied while it grows: a
+// binary value takes at least four bytes, a text one at least two (a digit and a separator).
+// Pages that are reserved but never written cost nothing; a body too large for the reservation
+// (a 32-bit process) simply grows the array as it goes.
+void ReserveValues(XFileDocument& doc, std::size_t bodySize, bool text) {
+    const std::size_t kMaxReserved = 32u * 1024u * 1024u;  // values
+    std::size_t bound = bodySize / (text ? 2 : 4) + 1;
+    try {
+        doc.values.reserve(bound < kMaxReserved ? bound : kMaxReserved);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 }  // namespace
+
+XFileValue XFileNumberValue(double d) {
+    if (d >= 0.0 && d <= 4294967295.0) {
+        std::uint32_t u = static_cast<std::uint32_t>(d);
+        if (static_cast<double>(u) == d && !(u == 0 && std::signbit(d))) return XFileValue(u, XFILE_VALUE_INTEGER);
+    }
+    float f = static_cast<float>(d);
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof(bits));
+    // NaN is never equal to itself, so it is marked as rounded too; it is no DWORD either way.
+    return XFileValue(bits, static_cast<double>(f) == d ? XFILE_VALUE_FLOAT : XFILE_VALUE_ROUNDED);
+}
 
 bool ReadXFileDocument(const void* data, std::size_t size, XFileDocument& doc, char* why, std::size_t whySize) {
     char dummy[4];
@@ -263,7 +332,12 @@ bool ReadXFileDocument(const void* data, std::size_t size, XFileDocument& doc, c
         whySize = sizeof(dummy);
     }
     why[0] = 0;
-    doc = XFileDocument();
+    // Emptied field by field, so that a document kept between loads keeps its arrays' capacity.
+    doc.templates.clear();
+    doc.objects.clear();
+    doc.values.clear();
+    doc.roots.clear();
+    doc.strings.clear();
     const std::uint8_t* bytes = static_cast<const std::uint8_t*>(data);
     if (!bytes || size < kHeaderSize) {
         std::snprintf(why, whySize, "file too short for a .x header");
@@ -284,9 +358,18 @@ bool ReadXFileDocument(const void* data, std::size_t size, XFileDocument& doc, c
     XTextTokens textTokens(reinterpret_cast<const char*>(body), bodySize);
     XBinaryTokens binaryTokens(body, bodySize, doc.floatBits);
     XTokenSource& src = text ? static_cast<XTokenSource&>(textTokens) : binaryTokens;
+    ReserveValues(doc, bodySize, text);
     Parser parser(src, doc, why, whySize);
     // Tokens point into the inflated buffer, so parse before it goes out of scope.
     return parser.ParseFile();
+}
+
+void XFileDocument::Trim() {
+    TrimKept(templates);
+    TrimKept(objects);
+    TrimKept(values);
+    TrimKept(roots);
+    TrimKept(strings);
 }
 
 std::int32_t FindXFileObject(const XFileDocument& doc, const std::string& name) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "d3dx/xfile/kept.h"
 #include "d3dx/xfile/scene_local.h"
 
 namespace {
@@ -164,29 +165,36 @@ bool BuildTopLevel(XSceneBuilder& b, std::int32_t object) {
 
 }  // namespace
 
-bool XValueCursor::Number(double& v) {
-    if (next_ >= obj_.values.size() || obj_.values[next_].stringIndex >= 0) return false;
-    v = obj_.values[next_++].number;
-    return true;
-}
-
-bool XValueCursor::Float(float& v) {
-    double d;
-    if (!Number(d)) return false;
-    v = static_cast<float>(d);
-    return true;
-}
-
 bool XValueCursor::UInt(std::uint32_t& v) {
-    double d;
-    if (!Number(d) || !(d >= 0.0 && d <= 4294967295.0) || d != std::floor(d)) return false;
+    if (next_ == end_) return false;
+    const XFileValue& x = *next_++;
+    if (x.kind == XFILE_VALUE_INTEGER) {
+        v = x.bits;
+        return true;
+    }
+    if (x.kind != XFILE_VALUE_FLOAT) return false;
+    // A float that is exactly a whole number in range (1.0, or -0) counts as that number.
+    float f;
+    std::memcpy(&f, &x.bits, sizeof(f));
+    double d = f;
+    if (!(d >= 0.0 && d <= 4294967295.0) || d != std::floor(d)) return false;
     v = static_cast<std::uint32_t>(d);
     return true;
 }
 
 bool XValueCursor::String(std::string& s) {
-    if (next_ >= obj_.values.size() || obj_.values[next_].stringIndex < 0) return false;
-    s = doc_.strings[obj_.values[next_++].stringIndex];
+    if (next_ == end_ || next_->kind < 0) return false;
+    s = doc_.strings[static_cast<std::size_t>((next_++)->kind)];
+    return true;
+}
+
+bool XValueCursor::Floats(float* out, std::size_t n) {
+    if (Left() < n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (next_[i].kind >= 0) return false;
+        out[i] = ToFloat(next_[i]);
+    }
+    next_ += n;
     return true;
 }
 
@@ -221,11 +229,19 @@ int XFileKeyValueCount(std::uint32_t type) {
     }
 }
 
+namespace {
+// The document between reading and building, and the mesh builder's lists: each needed only for
+// the moment of one load.
+Kept<XFileDocument> g_keptDocument;
+Kept<XMeshWork> g_keptMeshWork;
+}  // namespace
+
 bool BuildXFileScene(const XFileDocument& doc, XFileScene& scene, char* why, std::size_t whySize) {
     scene = XFileScene();
     scene.hasTicksPerSecond = false;
     scene.ticksPerSecond = kXFileDefaultTicksPerSecond;
-    XSceneBuilder b{doc, scene, why, whySize, {}, std::vector<char>(doc.objects.size(), 0), 0, 0, 0};
+    KeptLease<XMeshWork> work(g_keptMeshWork);
+    XSceneBuilder b{doc, scene, why, whySize, {}, std::vector<char>(doc.objects.size(), 0), 0, 0, 0, *work};
     for (std::size_t i = 0; i < doc.objects.size(); ++i)
         if (!doc.objects[i].name.empty()) b.byName.emplace(doc.objects[i].name, static_cast<std::int32_t>(i));
     for (std::int32_t root : doc.roots)
@@ -233,7 +249,8 @@ bool BuildXFileScene(const XFileDocument& doc, XFileScene& scene, char* why, std
     return true;
 }
 
+
 bool LoadXFileScene(const void* data, std::size_t size, XFileScene& scene, char* why, std::size_t whySize) {
-    XFileDocument doc;
-    return ReadXFileDocument(data, size, doc, why, whySize) && BuildXFileScene(doc, scene, why, whySize);
+    KeptLease<XFileDocument> doc(g_keptDocument);
+    return ReadXFileDocument(data, size, *doc, why, whySize) && BuildXFileScene(*doc, scene, why, whySize);
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
+#include "d3dx/xfile/flat_table.h"
 #include "d3dx/xfile/scene.h"
 
 // Reads an object's values in order. Every count is checked against the values that are left
@@ -13,19 +15,47 @@
 // file itself.
 class XValueCursor {
 public:
-    XValueCursor(const XFileDocument& doc, const XFileObject& obj) : doc_(doc), obj_(obj), next_(0) {}
-    std::size_t Left() const { return obj_.values.size() - next_; }
-    bool Number(double& v);
-    bool Float(float& v);
+    XValueCursor(const XFileDocument& doc, const XFileObject& obj)
+        : doc_(doc), next_(doc.values.data() + obj.firstValue), end_(next_ + obj.valueCount) {}
+    std::size_t Left() const { return static_cast<std::size_t>(end_ - next_); }
+    bool Float(float& v) {
+        if (next_ == end_ || next_->kind >= 0) return false;
+        v = ToFloat(*next_++);
+        return true;
+    }
     bool UInt(std::uint32_t& v);
     bool String(std::string& s);
     // A count of items that each take at least minValuesEach further values.
     bool Count(std::uint32_t& n, std::size_t minValuesEach);
+    // n floats in a row, as a vertex or normal list holds them.
+    bool Floats(float* out, std::size_t n);
 
 private:
+    static float ToFloat(const XFileValue& x) {
+        if (x.kind == XFILE_VALUE_INTEGER) return static_cast<float>(x.bits);
+        float f;
+        std::memcpy(&f, &x.bits, sizeof(f));
+        return f;
+    }
     const XFileDocument& doc_;
-    const XFileObject& obj_;
-    std::size_t next_;
+    const XFileValue* next_;
+    const XFileValue* end_;
+};
+
+// Corners of the file's faces, flattened, with where each face starts.
+struct XFaceList {
+    std::vector<std::uint32_t> start;  // nFaces + 1 entries
+    std::vector<std::uint32_t> corner;
+};
+
+// What building one mesh needs only while it runs, kept between meshes and loads.
+struct XMeshWork {
+    XFaceList faces, normalFaces;
+    std::vector<float> fileNormals;
+    std::vector<std::uint32_t> faceMaterial, cornerVertex, vertexNormal;
+    XFlatTable split;  // (file vertex, normal) -> the vertex added for that pair
+    std::vector<std::uint32_t> firstCopy, nextCopy;  // each file vertex's added copies, in order
+    void Trim();
 };
 
 struct XSceneBuilder {
@@ -38,6 +68,7 @@ struct XSceneBuilder {
     std::size_t vertexTotal;
     std::size_t keyValueTotal;
     std::size_t sceneBytes;  // what frames, mesh instances and animations hold so far, against kXFileMaxSceneBytes
+    XMeshWork& work;
 
     bool Fail(const char* fmt, const std::string& detail);
     // The object a child stands for: inline, or the named object of a reference.

@@ -47,9 +47,51 @@ const KeywordName kKeywords[] = {
     {49, "STRING"},   {50, "UNICODE"}, {51, "CSTRING"}, {52, "array"},
 };
 
-bool IsWordChar(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '-' || c == '+' || c == '.' || c >= 0x80;
+// Which bytes may appear in a word (a name or a number), looked up once per character.
+struct WordChars {
+    bool is[256];
+    WordChars() {
+        for (int c = 0; c < 256; ++c)
+            is[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                    c == '-' || c == '+' || c == '.' || c >= 0x80;
+    }
+};
+const WordChars kWordChars;
+
+bool IsWordChar(unsigned char c) { return kWordChars.is[c]; }
+
+// Powers of ten that a double holds exactly.
+const double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common words of a model ("12", "-0.250000", "3.") without going through from_chars: an
+// optional minus, digits and one point, at most 15 significant digits and 22 after the point.
+// The digits then form an exact integer and the power of ten is exact, so one division rounds
+// the value correctly, to the same double from_chars gives. False for anything else.
+bool ParsePlainDecimal(const char* s, std::size_t n, double& value) {
+    std::size_t i = s[0] == '-' ? 1 : 0;
+    std::uint64_t digits = 0;
+    int significant = 0, afterPoint = 0;
+    bool point = false, any = false;
+    for (; i < n; ++i) {
+        char c = s[i];
+        if (c >= '0' && c <= '9') {
+            any = true;
+            if (digits != 0 || c != '0') {
+                if (++significant > 15) return false;
+            }
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            if (point && ++afterPoint > 22) return false;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (!any) return false;
+    value = static_cast<double>(digits) / kExactPowersOfTen[afterPoint];
+    if (s[0] == '-') value = -value;
+    return true;
 }
 
 int HexDigit(char c) {
@@ -88,6 +130,7 @@ bool ParseGuidText(const char* s, std::size_t n, XFileGuid& g) {
 bool ParseNumberWord(const char* s, std::size_t n, double& value) {
     char c = s[0];
     if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.')) return false;
+    if (ParsePlainDecimal(s, n, value)) return true;
     for (std::size_t i = 0; i < n; ++i)
         if (s[i] == 'x' || s[i] == 'X' || s[i] == 'n' || s[i] == 'N' || s[i] == 'i' || s[i] == 'I') return false;
     // from_chars takes no plus sign, so it is skipped here; one sign only, as strtod allows.
@@ -247,6 +290,26 @@ void XBinaryTokens::NextListElement(XToken& tok) {
         tok.number = f;
         pos_ += 4;
     }
+}
+
+// The count was checked against the bytes left when the list began, so no read here can run past
+// the data.
+void XBinaryTokens::TakeNumbers(XFileValue* out, std::size_t n) {
+    if (n > listLeft_) n = listLeft_;
+    const std::uint8_t* p = data_ + pos_;
+    if (!listIsFloat_) {
+        for (std::size_t i = 0; i < n; ++i, p += 4) out[i] = XFileValue(ReadU32(p), XFILE_VALUE_INTEGER);
+    } else if (floatBits_ == 64) {
+        for (std::size_t i = 0; i < n; ++i, p += 8) {
+            double d;
+            std::memcpy(&d, p, 8);
+            out[i] = XFileNumberValue(d);
+        }
+    } else {
+        for (std::size_t i = 0; i < n; ++i, p += 4) out[i] = XFileValue(ReadU32(p), XFILE_VALUE_FLOAT);
+    }
+    pos_ = static_cast<std::size_t>(p - data_);
+    listLeft_ -= static_cast<std::uint32_t>(n);
 }
 
 void XBinaryTokens::NextToken(XToken& tok) {

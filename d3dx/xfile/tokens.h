@@ -43,6 +43,11 @@ public:
     // Fills tok with the next token. On XTOK_ERROR, why() says what was wrong.
     virtual void Next(XToken& tok) = 0;
     virtual const char* Why() const = 0;
+    // How many numbers follow the last one with no token between them (the rest of a binary
+    // list), so that the parser can take a whole list in one sweep; 0 for text.
+    virtual std::size_t NumbersWaiting() const { return 0; }
+    // Writes the next n of those numbers as values; n is at most NumbersWaiting().
+    virtual void TakeNumbers(XFileValue* out, std::size_t n) { (void)out; (void)n; }
 };
 
 class XTextTokens : public XTokenSource {
@@ -65,6 +70,8 @@ public:
     XBinaryTokens(const std::uint8_t* data, std::size_t size, int floatBits);
     void Next(XToken& tok) override;
     const char* Why() const override { return why_; }
+    std::size_t NumbersWaiting() const override { return listLeft_; }
+    void TakeNumbers(XFileValue* out, std::size_t n) override;
 
 private:
     void NextListElement(XToken& tok);

@@ -1,14 +1,18 @@
-// Load time of our .x loaders against the platform's own D3DX (Wine's d3dx9_43.dll): every
-// positive .x fixture and every model of the game loaded N times by each side, as a plain mesh
-// (D3DXLoadMeshFromXA) and as a hierarchy (D3DXLoadMeshHierarchyFromXA), printed as milliseconds
-// per load (median and fastest) and Wine's time over ours. Each load includes freeing what it
-// made. Our side runs at the optimisation of the build (CMAKE_BUILD_TYPE); Wine's DLL is an
-// optimised build. Run by hand under Wine with an X display:
+// Load time of our .x loaders against the platform's own D3DX (Wine's d3dx9_43.dll): every .x
+// file under the shared fixtures' x/ folder and every model of the game (assets/Models), loaded
+// N times by each side as a plain mesh (D3DXLoadMeshFromXA) and as a hierarchy
+// (D3DXLoadMeshHierarchyFromXA), printed as milliseconds per load (the first load of the file,
+// the median and the fastest) and Wine's time over ours. Each load includes freeing what it made.
+// A file that one side refuses shows "failed" there and no ratio. Our side runs at the
+// optimisation of the build (CMAKE_BUILD_TYPE); Wine's DLL is an optimised build. Run by hand
+// under Wine with an X display:
 //   tools/wine-run.sh build-<you>/tests/d3dx/bench_load_win.exe [samples per file, default 30]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/d3dx/bench_clock.h"
 #include "tests/d3dx/wine_d3dx.h"
@@ -25,9 +29,17 @@ const DWORD kHierarchyOptions = D3DXMESH_MANAGED;
 // Negative when a load fails.
 const double kSampleMs = 20.0;
 
+// The median and fastest, and the first load on its own: our loaders keep their working memory
+// from one load to the next, so the first load of a file larger than any before pays for fresh
+// pages that later loads do not.
+struct LoadTiming {
+    Timing t;
+    double first;
+};
+
 template <class LoadFn>
-Timing TimeLoads(int n, LoadFn load) {
-    const Timing failed = {-1.0, -1.0};
+LoadTiming TimeLoads(int n, LoadFn load) {
+    const LoadTiming failed = {{-1.0, -1.0}, -1.0};
     double start = NowMs();
     if (!load()) return failed;
     double first = NowMs() - start;
@@ -40,7 +52,7 @@ Timing TimeLoads(int n, LoadFn load) {
         ms.push_back((NowMs() - start) / batch);
     }
     std::sort(ms.begin(), ms.end());
-    Timing t = {ms[ms.size() / 2], ms.front()};
+    LoadTiming t = {{ms[ms.size() / 2], ms.front()}, first};
     return t;
 }
 
@@ -98,10 +110,39 @@ std::string Ratio(double wine, double ours) {
     return text;
 }
 
-void PrintRow(const std::string& fixture, const char* loader, const Timing& wine, const Timing& ours) {
-    std::printf("%-34s %-9s %9s %9s %9s %9s %9s\n", fixture.c_str(), loader, Figure(wine.median).c_str(),
-                Figure(ours.median).c_str(), Ratio(wine.median, ours.median).c_str(), Figure(wine.fastest).c_str(),
-                Figure(ours.fastest).c_str());
+const char* kRowFormat = "%-34s %-9s %8s %8s %8s %8s %7s %8s %8s %7s\n";
+
+void PrintRow(const std::string& file, const char* loader, const LoadTiming& wine, const LoadTiming& ours) {
+    std::printf(kRowFormat, file.c_str(), loader, Figure(wine.first).c_str(), Figure(ours.first).c_str(),
+                Figure(wine.t.median).c_str(), Figure(ours.t.median).c_str(), Ratio(wine.t.median, ours.t.median).c_str(),
+                Figure(wine.t.fastest).c_str(), Figure(ours.t.fastest).c_str(),
+                Ratio(wine.t.fastest, ours.t.fastest).c_str());
+}
+
+bool IsXFileName(const std::string& name) {
+    return name.size() > 2 && name[name.size() - 2] == '.' && (name.back() == 'x' || name.back() == 'X');
+}
+
+// Every .x file under dir (relative names with forward slashes, prefixed by label), sorted.
+void FindXFiles(const std::string& dir, const std::string& label, std::vector<std::pair<std::string, std::string>>& out) {
+    std::vector<std::pair<std::string, std::string>> found;
+    WIN32_FIND_DATAA entry;
+    HANDLE h = FindFirstFileA((dir + "/*").c_str(), &entry);
+    if (h == INVALID_HANDLE_VALUE) return;
+    std::vector<std::string> subfolders;
+    do {
+        std::string name = entry.cFileName;
+        if (name == "." || name == "..") continue;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            subfolders.push_back(name);
+        else if (IsXFileName(name))
+            found.push_back(std::make_pair(label + name, wined3dx::WindowsPath(dir + "/" + name)));
+    } while (FindNextFileA(h, &entry));
+    FindClose(h);
+    std::sort(found.begin(), found.end());
+    std::sort(subfolders.begin(), subfolders.end());
+    out.insert(out.end(), found.begin(), found.end());
+    for (const std::string& sub : subfolders) FindXFiles(dir + "/" + sub, label + sub + "/", out);
 }
 
 }  // namespace
@@ -111,12 +152,12 @@ int main(int argc, char** argv) {
     if (n < 1) n = 1;
     // The fixtures, then the game's own models.
     std::vector<std::pair<std::string, std::string>> files;  // label, path
-    for (const std::string& fixture : wined3dx::PositiveXFixtures())
-        files.push_back(std::make_pair(fixture, wined3dx::FixturePath(fixture)));
-    for (const char* model : {"map.x", "chara_PH.x", "cross.x", "chest.x"})
-        files.push_back(std::make_pair(std::string("Models/") + model,
-                                       wined3dx::WindowsPath(std::string(KESTRANE_SOURCE_DIR) + "/assets/Models/" +
-                                                             model)));
+    FindXFiles(wined3dx::FixturesDir() + "/x", "x/", files);
+    std::size_t fixtureCount = files.size();
+    FindXFiles(std::string(KESTRANE_SOURCE_DIR) + "/assets/Models", "Models/", files);
+    if (fixtureCount == 0)
+        std::printf("no .x files under %s/x: the shared fixtures are absent, so only the game's models run\n\n",
+                    wined3dx::FixturesDir().c_str());
     wined3dx::Library lib;
     wined3dx::Device device;
     std::string why = wined3dx::OpenLibrary(lib);
@@ -126,31 +167,43 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("%d samples per file and loader (each a batch of at least %.0f ms) after one untimed load;\n"
-                "ms per load, freeing included\n\n",
+    std::printf("%d samples per file and loader (each a batch of at least %.0f ms) after one load timed on its own;\n"
+                "ms per load, freeing included; Wine/ours above 1 means ours is faster\n\n",
                 n, kSampleMs);
-    std::printf("%-34s %-9s %9s %9s %9s %9s %9s\n", "", "", "median", "", "", "fastest", "");
-    std::printf("%-34s %-9s %9s %9s %9s %9s %9s\n", "file", "loader", "Wine", "ours", "Wine/ours", "Wine", "ours");
-    Timing wineTotal = {0, 0}, oursTotal = {0, 0};
+    std::printf(kRowFormat, "", "", "first", "", "median", "", "", "fastest", "", "");
+    std::printf(kRowFormat, "file", "loader", "Wine", "ours", "Wine", "ours", "Wine/ours", "Wine", "ours", "Wine/ours");
+    LoadTiming wineTotal = {{0, 0}, 0}, oursTotal = {{0, 0}, 0};
+    double worst = 0;  // the smallest ratio of the fastest loads
+    std::string worstRow;
     for (const auto& file : files) {
         const std::string& path = file.second;
         for (int hierarchy = 0; hierarchy < 2; ++hierarchy) {
-            Timing wine = TimeLoads(n, [&] {
+            LoadTiming wine = TimeLoads(n, [&] {
                 return hierarchy ? HierarchyWine(lib, device.device, path) : MeshWine(lib, device.device, path);
             });
-            Timing ours = TimeLoads(n, [&] {
+            LoadTiming ours = TimeLoads(n, [&] {
                 return hierarchy ? HierarchyOurs(device.device, path) : MeshOurs(device.device, path);
             });
-            PrintRow(file.first, hierarchy ? "hierarchy" : "mesh", wine, ours);
-            if (wine.median > 0 && ours.median > 0) {
-                wineTotal.median += wine.median;
-                wineTotal.fastest += wine.fastest;
-                oursTotal.median += ours.median;
-                oursTotal.fastest += ours.fastest;
+            const char* loader = hierarchy ? "hierarchy" : "mesh";
+            PrintRow(file.first, loader, wine, ours);
+            std::fflush(stdout);
+            if (wine.t.median > 0 && ours.t.median > 0) {
+                wineTotal.first += wine.first;
+                wineTotal.t.median += wine.t.median;
+                wineTotal.t.fastest += wine.t.fastest;
+                oursTotal.first += ours.first;
+                oursTotal.t.median += ours.t.median;
+                oursTotal.t.fastest += ours.t.fastest;
+                double ratio = wine.t.fastest / ours.t.fastest;
+                if (worstRow.empty() || ratio < worst) {
+                    worst = ratio;
+                    worstRow = file.first + " " + loader;
+                }
             }
         }
     }
     PrintRow("all files, both loaders", "sum", wineTotal, oursTotal);
+    if (!worstRow.empty()) std::printf("\nsmallest Wine/ours of the fastest loads: %.1fx (%s)\n", worst, worstRow.c_str());
     wined3dx::ReleaseDevice(device);
     return 0;
 }

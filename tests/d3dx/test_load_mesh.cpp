@@ -161,6 +161,70 @@ TEST_F(LoadMesh, AdjacencyJoinsFacesAcrossSplitVertices) {
     }
 }
 
+TEST_F(LoadMesh, FacesOnOneEdgePairInFaceOrder) {
+    // More than two faces on one edge: they pair in the order of their edges, first with second
+    // and third with fourth; a face never neighbours itself through two of its own edges.
+    const DWORD n = 0xffffffffu;
+    struct Case {
+        const char* what;
+        const char* body;
+        std::vector<DWORD> adjacency;
+    };
+    const Case cases[] = {
+        {"three faces on edge 0-1: the third is left out",
+         "Mesh { 5; 0;0;0;, 1;0;0;, 0;1;0;, 0;-1;0;, 0;0;1;; 3; 3;0,1,2;, 3;1,0,3;, 3;0,1,4;; }",
+         {1, n, n, 0, n, n, n, n, n}},
+        {"four faces on edge 0-1, the fourth a twin of the first",
+         "Mesh { 5; 0;0;0;, 1;0;0;, 0;1;0;, 0;-1;0;, 0;0;1;; 4; 3;0,1,2;, 3;1,0,3;, 3;0,1,4;, 3;1,0,2;; }",
+         {1, 3, 3, 0, n, n, 3, n, n, 2, 0, 0}},
+        {"a face folded onto itself along 0-1",
+         "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 2; 3;0,1,0;, 3;1,0,2;; }",
+         {n, n, n, n, n, n}},
+    };
+    for (const Case& c : cases) {
+        Loaded l;
+        LoadBytes(XText(c.body), l);
+        ASSERT_EQ(l.hr, S_OK) << c.what << ": " << D3DXGetLastXFileError();
+        const DWORD* adj = static_cast<const DWORD*>(l.adjacency->GetBufferPointer());
+        EXPECT_EQ(std::vector<DWORD>(adj, adj + l.adjacency->GetBufferSize() / sizeof(DWORD)), c.adjacency) << c.what;
+    }
+}
+
+TEST_F(LoadMesh, ALoadAfterALargerOneGivesWhatItGivesAlone) {
+    // The loaders keep their working memory between loads; nothing of a larger load before may
+    // show in a smaller one after it.
+    auto snapshot = [](const Bytes& file) {
+        Loaded l;
+        LoadBytes(file, l);
+        std::vector<std::uint8_t> out;
+        if (FAILED(l.hr)) return out;
+        void* data = nullptr;
+        l.mesh->LockVertexBuffer(D3DLOCK_READONLY, &data);
+        const std::uint8_t* b = static_cast<const std::uint8_t*>(data);
+        out.assign(b, b + l.mesh->GetNumVertices() * l.mesh->GetNumBytesPerVertex());
+        l.mesh->UnlockVertexBuffer();
+        l.mesh->LockIndexBuffer(D3DLOCK_READONLY, &data);
+        b = static_cast<const std::uint8_t*>(data);
+        out.insert(out.end(), b, b + l.mesh->GetNumFaces() * 3 * sizeof(WORD));
+        l.mesh->UnlockIndexBuffer();
+        b = static_cast<const std::uint8_t*>(l.adjacency->GetBufferPointer());
+        out.insert(out.end(), b, b + l.adjacency->GetBufferSize());
+        return out;
+    };
+    Bytes small = XText(kTwoParts);
+    std::vector<std::uint8_t> alone = snapshot(small);
+    ASSERT_FALSE(alone.empty()) << D3DXGetLastXFileError();
+    std::string big = "Mesh { 3000;";
+    for (int i = 0; i < 3000; ++i) big += std::to_string(i % 7) + ";" + std::to_string(i / 7) + ";-0.0;,";
+    big += "; 2998;";
+    for (int i = 0; i < 2998; ++i) big += "3;" + std::to_string(i) + "," + std::to_string(i + 1) + "," + std::to_string(i + 2) + ";,";
+    big += "; MeshNormals { 2; 0;0;1;, 0;0;-1;; 2998;";
+    for (int i = 0; i < 2998; ++i) big += i % 2 ? "3;1,1,1;," : "3;0,0,0;,";
+    big += "; } }";
+    ASSERT_FALSE(snapshot(XText(big)).empty()) << D3DXGetLastXFileError();
+    EXPECT_EQ(snapshot(small), alone);
+}
+
 TEST_F(LoadMesh, LargeMeshesGetThirtyTwoBitIndices) {
     std::string body = "Mesh { 70002;";
     for (int i = 0; i < 70002; ++i) body += std::to_string(i) + ";0;0;,";

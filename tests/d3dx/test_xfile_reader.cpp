@@ -8,6 +8,7 @@
 #include <string>
 
 #include "d3dx/xfile/document.h"
+#include "d3dx/xfile/kept.h"
 #include "d3dx/xfile/tokens.h"
 #include "tests/d3dx/test_xfile_util.h"
 
@@ -268,6 +269,34 @@ TEST(XFileReader, EveryEncodingOfOneModelLoadsTheSame) {
     }
 }
 
+TEST(XFileReader, ValuesSplitByNestedObjectsStayInOrder) {
+    // A data object's values may continue after a nested object; they read as one list, in every
+    // encoding. Here the mesh's face list and a material's last numbers come after their children.
+    std::string expected = DumpScene(Load(kTextTwin));
+    const char* splitText =
+        "Frame Root { FrameTransformMatrix { 1,0,0,0,0,1,0,0,0,0,1,0,10,0,0,1;; }\n"
+        "  Mesh Tri { 3; 0;0;0;,1;0;0;,0;1;0;;\n"
+        "    MeshMaterialList { 1; 1; Material { 1;0;0;1;; 20; TextureFilename { \"red.png\"; } 0.5;0.5;0.5;;"
+        " 0;0;0;; } 0;; }\n"
+        "    1; SkinWeights { \"Root\"; 1; 2; 0.5; 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;; } 3;0,1,2;; } }\n";
+    XBinaryWriter w("0032");
+    w.Name("Frame").Name("Root").Open();
+    w.Name("FrameTransformMatrix").Open().Floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1}).Close();
+    w.Name("Mesh").Name("Tri").Open().Ints({3}).Floats({0, 0, 0, 1, 0, 0, 0, 1, 0});
+    w.Name("MeshMaterialList").Open().Ints({1, 1});
+    w.Name("Material").Open().Floats({1, 0, 0, 1, 20});
+    w.Name("TextureFilename").Open().String("red.png").Close();
+    w.Floats({0.5, 0.5, 0.5, 0, 0, 0}).Close();
+    w.Ints({0}).Close();
+    w.Ints({1});
+    w.Name("SkinWeights").Open().String("Root").Ints({1, 2}).Floats({0.5}).Floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}).Close();
+    w.Ints({3, 0, 1, 2});
+    w.Close().Close();
+    std::string why;
+    EXPECT_EQ(DumpScene(Load(splitText, &why)), expected) << "text: " << why;
+    EXPECT_EQ(DumpScene(LoadSceneOrDie(w.bytes(), &why)), expected) << "binary: " << why;
+}
+
 TEST(XFileReader, MalformedFilesFailWithAReason) {
     std::string deep;
     for (int i = 0; i < 200; ++i) deep += "Frame F {";
@@ -432,6 +461,32 @@ TEST(XFileReader, NumberWordsReadWhollyAndExactly) {
             EXPECT_EQ(tok.number, c.value) << c.word;
         }
     }
+}
+
+struct KeptBuffer {
+    std::vector<int> v;
+    void Trim() { TrimKept(v); }
+};
+
+TEST(XFileReader, KeptMemoryIsLentToOneStepAtATime) {
+    // A lease taken while another is out gets memory of its own; a lease given back is handed
+    // out again with its capacity, unless it grew past the limit, which is freed.
+    Kept<KeptBuffer> kept;
+    {
+        KeptLease<KeptBuffer> outer(kept);
+        outer->v.reserve(1000);
+        KeptLease<KeptBuffer> inner(kept);
+        EXPECT_NE(&*inner, &*outer);
+        EXPECT_EQ(inner->v.capacity(), 0u);
+    }
+    {
+        KeptLease<KeptBuffer> again(kept);
+        EXPECT_EQ(&*again, &kept.value);
+        EXPECT_GE(again->v.capacity(), 1000u);
+        again->v.reserve(kKeptBytesLimit / sizeof(int) + 1);
+    }
+    EXPECT_EQ(kept.value.v.capacity(), 0u);
+    EXPECT_FALSE(kept.busy.load());
 }
 
 }  // namespace

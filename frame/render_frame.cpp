@@ -3,7 +3,11 @@
 // advances the world by the same amount.
 #include "frame/render_frame.h"
 
+#include <ctime>
+
 #include "frame/camera.h"
+#include "frame/debug_overlay.h"
+#include "frame/frame_stats.h"
 #include "frame/game_state.h"
 #include "frame/ground_reach.h"
 #include "graphics/device.h"
@@ -18,6 +22,9 @@ D3DXMATRIX g_litSpriteTransform = {};
 
 static const D3DCOLOR kSkyColour = 0xFF4D79FF;
 static const DWORD kAnisotropic = 3;  // D3DTEXF_ANISOTROPIC, also used as the mip filter value
+
+// The process clock in milliseconds, which times the frame-rate window.
+static long ClockMs() { return static_cast<long>(std::clock() * 1000.0 / CLOCKS_PER_SEC); }
 
 static bool KeyHeld(int virtualKey) { return GetKeyState(virtualKey) < 0; }
 
@@ -83,8 +90,8 @@ static void PlayFrame() {
     if (!OverlayOpen()) MouseLookAndZoom();
     ClampPolarAndOffset();  // also while an overlay is open
     if (!OverlayOpen()) WalkAndFollowGround();
-    // NOTE: the version caption and, when g_debugMode is set, the debug overlay join here with the
-    // 2D text drawing and the overlay.
+    DrawVersionCaption();
+    if (g_debugMode) DrawDebugOverlay();
     UpdateViewAndProjection();
     g_device->SetTransform(D3DTS_VIEW, &g_viewMatrix);
     g_device->SetTransform(D3DTS_PROJECTION, &g_projectionMatrix);
@@ -107,8 +114,7 @@ static void EnterPlayPhase() {
 
 void RenderFrame() {
     ReadClickState();
-    // NOTE: the frame-rate window (deadline on the first call, counting while g_debugMode) joins
-    // here with the debug overlay.
+    CountFrame(ClockMs());
     g_device->BeginScene();
     if (g_gamePhase == 0) {
         // NOTE: the title frame, its phase entry and camera join here with the title screen.
@@ -119,8 +125,9 @@ void RenderFrame() {
             PlayFrame();
         }
     }
-    // NOTE: the console line (when g_consoleOpen), the menu (g_menuOpen) and the inventory/loot
-    // screen (g_lootOpen) are drawn here, in that order, by the screens that own them.
+    if (g_consoleOpen) g_typedLine.DrawConsoleLine(10, 10, g_screenWidth - 20);
+    // NOTE: the menu (g_menuOpen) and the inventory/loot screen (g_lootOpen) are drawn here, in
+    // that order, by the screens that own them.
     g_device->EndScene();
     if (g_skipPresent) {
         g_skipPresent = false;
@@ -128,7 +135,7 @@ void RenderFrame() {
         g_device->Present(nullptr, nullptr, nullptr, nullptr);
     }
     g_leftButtonReleased = false;
-    // NOTE: the CPU statistics (meters sampled while g_debugMode, then the history) join here.
+    SampleCpuStatistics();
 }
 
 struct GradientVertex {

@@ -105,3 +105,11 @@ void TypedLine::OnChar(char character) {
         break;
     }
 }
+
+void TypedLine::StepCaretBlink() {
+    blinkCounter += 1;
+    if (blinkCounter == 50) {
+        blinkCounter = 0;
+        caretVisible = !caretVisible;
+    }
+}

@@ -37,6 +37,10 @@ struct TypedLine {
     void Reset();
     // A WM_CHAR while the console is open.
     void OnChar(char character);
+    // One frame of the caret's blink: it flips every 50 frames.
+    void StepCaretBlink();
+    // Draws the line with its prompt and caret (Windows only; frame/console_line.cpp).
+    void DrawConsoleLine(int left, int top, int width);
 };
 
 // Lives for the whole run; reset once at the end of graphics start-up.

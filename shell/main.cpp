@@ -7,6 +7,7 @@
 #include "frame/render_frame.h"
 #include "graphics/device.h"
 #include "input/direct_input.h"
+#include "shell/cpu_meter.h"
 #include "shell/log.h"
 #include "shell/settings.h"
 #include "shell/window.h"
@@ -48,7 +49,8 @@ static int RunMessageLoop() {
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     LoadSettings();
     if (g_logEnabled) g_log.Open(".\\log.txt");
-    // NOTE: priming the CPU meter when g_debugMode is set joins here with the meter.
+    // Priming gives the meter its base, so the first overlay frame already shows a percentage.
+    if (g_debugMode) g_cpuUsage = g_cpuMeter.Sample(true);
 
     if (!CreateMainWindow(instance, showCommand)) return FailStartup("the window could not be created");
     LogLine("windows");

@@ -3,6 +3,7 @@
 // treats a null object as nothing to draw (an untextured mesh, no sprite image, no text).
 #include "world/load_graphics.h"
 
+#include "frame/frame_stats.h"
 #include "graphics/device.h"
 #include "items/inventory.h"
 #include "world/graphics_objects.h"
@@ -109,7 +110,7 @@ static void CreateScreenFonts() {
 }
 
 void LoadGraphics() {
-    // NOTE: the CPU-usage history's 100 zero samples join here with the debug overlay.
+    g_cpuHistory.assign(kCpuHistoryLength, 0);
     D3DXCreateSprite(g_device, &g_sprite);
     LoadTerrain();
     LoadPlainMesh("chara_PH.x", &g_characterMesh);

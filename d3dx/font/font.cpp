@@ -27,15 +27,17 @@ struct TextVertex {
 const DWORD kTextFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
 // The page's white texels tinted by the colour, blended by coverage times the colour's alpha,
-// sampled texel for pixel, over everything.
+// sampled texel for pixel. Text is drawn as sprites are: the depth states stay the caller's, so
+// with the depth buffer on a text at depth 0 keeps its place against a world drawn after it, and
+// the alpha test keeps the glyphs' empty texels from writing depth.
 const DeviceState kTextStates[] = {
-    {StateKind::Render, 0, D3DRS_ZENABLE, D3DZB_FALSE},
-    {StateKind::Render, 0, D3DRS_ZWRITEENABLE, FALSE},
     {StateKind::Render, 0, D3DRS_ALPHABLENDENABLE, TRUE},
     {StateKind::Render, 0, D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
     {StateKind::Render, 0, D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
     {StateKind::Render, 0, D3DRS_BLENDOP, D3DBLENDOP_ADD},
-    {StateKind::Render, 0, D3DRS_ALPHATESTENABLE, FALSE},
+    {StateKind::Render, 0, D3DRS_ALPHATESTENABLE, TRUE},
+    {StateKind::Render, 0, D3DRS_ALPHAFUNC, D3DCMP_GREATER},
+    {StateKind::Render, 0, D3DRS_ALPHAREF, 0},
     {StateKind::Render, 0, D3DRS_CULLMODE, D3DCULL_NONE},
     {StateKind::Render, 0, D3DRS_FILLMODE, D3DFILL_SOLID},
     {StateKind::Render, 0, D3DRS_FOGENABLE, FALSE},

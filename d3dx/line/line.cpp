@@ -22,10 +22,9 @@ struct ScreenVertex {
 };
 const DWORD kScreenFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 
-// Flat, blended by the colour's alpha, over everything: no depth, no fog, no culling, no texture.
+// Flat, blended by the colour's alpha: no fog, no culling, no texture. The depth states stay
+// the caller's, as for text, so that lines drawn before the world keep their place.
 const DeviceState kLineStates[] = {
-    {StateKind::Render, 0, D3DRS_ZENABLE, D3DZB_FALSE},
-    {StateKind::Render, 0, D3DRS_ZWRITEENABLE, FALSE},
     {StateKind::Render, 0, D3DRS_ALPHABLENDENABLE, TRUE},
     {StateKind::Render, 0, D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
     {StateKind::Render, 0, D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},

@@ -56,14 +56,16 @@ static void OpenChestView(WorldObject& chest) {
     g_lootTabsShown = 0;
     SetMouseFree(true);
     g_debugMode = false;
-    if (chest.Container) chest.Container->open = true;
+    chest.Container->open = true;
     chest.Mode = PlayForwardOnce;  // the lid opens over the next frames
     // NOTE: the chest sound joins here with audio: PlaySound on g_chestOpenSound ("chest_open.wav").
 }
 
 void ChestInteraction(bool fHeld) {
     if (g_playerModel != 1) return;
-    bool inReach = g_chest &&
+    // A chest without a container has nothing to open: its model did not load, so it is not in
+    // the world at all.
+    bool inReach = g_chest && g_chest->Container &&
                    g_chest->IsWithinReach(kChestReach, g_playerX, g_playerY - kReachPointBelowEye, g_playerZ, true);
     if (!inReach || OverlayOpen()) {
         g_chestPromptShown = false;

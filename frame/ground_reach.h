@@ -27,5 +27,6 @@ float GroundHeightBelow(D3DXVECTOR3 origin, D3DXVECTOR3 direction, ID3DXMesh* me
 // lies within 4.5 of the chest and no overlay is open, the caption shows, and F opens the chest
 // view: loot window in chest view without tabs, free mouse, debug overlay off, container marked
 // open and the lid's opening animation started. Runs only while g_playerModel is 1 (the figure is
-// drawn); otherwise, and with no chest, nothing is reached.
+// drawn); otherwise, and with no chest or a chest without a container (its model did not load),
+// nothing is reached.
 void ChestInteraction(bool fHeld);

@@ -8,13 +8,17 @@
 #include "input/mouse_mode.h"
 #include "input/typed_line.h"
 #include "shell/settings.h"
+#include "world/world_object.h"
 
 // Closes the inventory/loot window and brings play back with a captured mouse and the overlay.
 static void CloseLootWindow() {
-    // NOTE: two steps join here with their owners. With the chest (its container, animation and
-    // sound): when the chest's container is open, clear that flag, set the chest's Mode to
-    // PlayBackwardOnce and play "chest_open.wav". With the buttons: set the pulse of g_hammerTab
-    // and g_backpackTab to 0.02 and set both tabs' enable flag.
+    // NOTE: two steps join here with their owners. With audio: playing "chest_open.wav" when the
+    // chest closes below. With the buttons: set the pulse of g_hammerTab and g_backpackTab to 0.02
+    // and set both tabs' enable flag.
+    if (g_chest && g_chest->Container && g_chest->Container->open) {
+        g_chest->Container->open = false;
+        g_chest->Mode = PlayBackwardOnce;  // the lid closes over the next frames
+    }
     SetMouseFree(false);
     g_lootOpen = false;
     g_lootView = 0;

@@ -1,4 +1,5 @@
-// World objects' items and placement, and the chest object itself (see world_object.h).
+// The chest object itself, world objects' items and placement, and their teardown (see
+// world_object.h).
 #include "world/world_object.h"
 
 // Allocated at static initialisation so that start-up and the frame can always reach it.
@@ -6,8 +7,23 @@ WorldObject* g_chest = new WorldObject();
 
 WorldObject::~WorldObject() {
     delete Container;
-    // NOTE: ReleaseModel (animation set, controller, sphere, frame hierarchy) joins here with the
-    // animated model.
+    AnimationNames.clear();
+    Name.clear();
+    ReleaseModel();
+}
+
+void WorldObject::ReleaseModel() {
+    if (CurrentAnimationSet) CurrentAnimationSet->Release();
+    if (AnimController) AnimController->Release();
+    if (Sphere) Sphere->Release();
+    CurrentAnimationSet = nullptr;
+    AnimController = nullptr;
+    Sphere = nullptr;
+    if (Root) {
+        BoneHierarchyLoader loader;
+        D3DXFrameDestroy(Root, &loader);
+        Root = nullptr;
+    }
 }
 
 void WorldObject::CreateContainer(std::int8_t slots, const std::string& name, const std::vector<Item>* source) {

@@ -52,7 +52,14 @@ kh_launch || { kh_expect_eq "window" yes no; kh_finish; exit 1; }
 kh_focus
 # The pointer rests in the middle, so that later motions are the only ones the game sees.
 kh_mouse_move 640 400
-sleep 8
+# Start-up loads every model and texture first: on a busy machine that takes a while. The first
+# presented frame shows the sky in the corner.
+for _ in $(seq 1 60); do
+    kh_screenshot "$work/first.png"
+    [ "$(pixel "$work/first.png" 10 10)" = "77,121,255" ] && break
+    sleep 2
+done
+sleep 2
 
 echo "-- after start-up"
 kh_screenshot "$shots/1_start.png"

@@ -1,0 +1,53 @@
+// Creating a world object from its model file: Create, and LoadModel, which brings in the skinned
+// hierarchy and animation controller posed as the file gives it and ready for playback and
+// drawing (see world_object.h). Start-up creates the chest through Create. Both load on the
+// game's device.
+#include "world/model_device.h"
+#include "world/paths.h"
+#include "world/world_object.h"
+
+static const UINT kSphereSlices = 10;
+static const UINT kSphereStacks = 10;
+static const std::int8_t kLoopingKind = 1;
+
+bool WorldObject::Create(const char* modelFile, D3DXMATRIX world, D3DXVECTOR3 anchorOffset, std::int8_t slots,
+                         std::string name, std::int8_t kind, const std::vector<Item>* source) {
+    // The count arrives as a signed byte: 128 and above have wrapped negative by now, and an
+    // inventory is never sized from such a value.
+    if (slots < 1) return false;
+    ReleaseModel();
+    AnimationNames.clear();
+    AnimationPeriod = 0.0;
+    AnimationTime = 0.0;
+    delete Container;
+    Container = nullptr;
+
+    LoadModel(JoinPath(g_modelsDir, modelFile), 0.0f);
+    if (CollectAnimationNames(AnimationNames) && !AnimationNames.empty()) {
+        SelectAnimation(0);
+    } else {
+        CurrentAnimation = -1;
+    }
+    // Without a model there is nothing to see or reach, so the object gets no items either.
+    if (Root) CreateContainer(slots, name, source);
+    PlaceAt(world, anchorOffset);
+    Name = name;
+    Kind = kind;
+    Mode = kind == kLoopingKind ? LoopForward : Stopped;
+    return Root && Container;
+}
+
+void WorldObject::LoadModel(const char* path, float sphereRadius) {
+    BoneHierarchyLoader loader;
+    LPD3DXFRAME root = nullptr;
+    // A file that does not load leaves both null: the object then has no model and no animation.
+    D3DXLoadMeshHierarchyFromXA(path, D3DXMESH_MANAGED, g_device, &loader, nullptr, &root, &AnimController);
+    Root = static_cast<BoneFrame*>(root);
+    if (Root) {
+        D3DXMATRIX identity;
+        D3DXMatrixIdentity(&identity);
+        BindBoneMatrices(Root);
+        UpdateCombinedMatrices(Root, &identity);
+    }
+    D3DXCreateSphere(g_device, sphereRadius, kSphereSlices, kSphereStacks, &Sphere, nullptr);
+}

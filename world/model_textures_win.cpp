@@ -1,0 +1,19 @@
+// Material textures of models on Windows (see model_textures.h).
+#include "world/model_textures.h"
+
+#include "world/paths.h"
+
+IDirect3DTexture9* LoadModelTexture(IDirect3DDevice9* device, const char* file) {
+    if (!file) return nullptr;
+    // JoinPath gives "" for a name that does not fit a path: treated as a missing file, never
+    // opened under a cut-off name.
+    const char* path = JoinPath(g_texturesDir, file);
+    if (!path[0]) return nullptr;
+    IDirect3DTexture9* texture = nullptr;
+    if (FAILED(D3DXCreateTextureFromFileA(device, path, &texture))) return nullptr;
+    return texture;
+}
+
+void ReleaseModelTexture(IDirect3DTexture9* texture) {
+    if (texture) texture->Release();
+}

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "frame/camera.h"
+#include "frame/chest_frame.h"
 #include "frame/debug_overlay.h"
 #include "frame/frame_stats.h"
 #include "frame/game_state.h"
@@ -16,6 +17,7 @@
 #include "shell/settings.h"
 #include "world/graphics_objects.h"
 #include "world/meshes.h"
+#include "world/world_object.h"
 
 bool g_skipPresent = true;
 D3DXMATRIX g_litSpriteTransform = {};
@@ -100,8 +102,7 @@ static void PlayFrame() {
     if (g_playerModel != 1) return;
     DrawPlayerFigure();
     ChestInteraction(KeyHeld('F'));
-    // NOTE: the chest's per-frame update (time step 0.04), drawing and caption join here with
-    // the chest, passing g_chestPromptShown.
+    if (g_chest) DrawWorldObject(*g_chest, kObjectAnimationStep, g_chestPromptShown);
 }
 
 // The first frame of the play phase only captures the mouse and sets the mip filter: no clear and

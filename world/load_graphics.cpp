@@ -47,27 +47,33 @@ static const StartItem kChestStartItems[] = {
 // Passes the start contents to the chest's container; empty before and after start-up.
 std::vector<Item> g_chestStartItems;
 
-// The chest stands near the start: scaled, turned and moved, its anchor a little off its origin.
-// NOTE: the model itself ("chest.x" through WorldObject::Create) joins here with the chest's
-// skinned hierarchy; until then the chest is its placement and its container.
-static void PlaceChest() {
-    if (!g_chest) return;
+static void FillChestStartItems() {
     for (const StartItem& s : kChestStartItems) {
         const Item* item = FindCatalogueItem(s.name);
         if (!item) continue;
         g_chestStartItems.push_back(*item);
         if (s.count) g_chestStartItems.back().count = s.count;
     }
+}
+
+// The chest stands near the start: its model scaled, turned and moved, its anchor (the point the
+// reach test and the caption use) a little off the model's origin. Its container allows both bulk
+// transfers, and the player's inventory is the loot window's left panel beside it.
+static void CreateChest() {
+    FillChestStartItems();
     D3DXMATRIX scaling, rotation, translation, world;
     D3DXMatrixScaling(&scaling, 0.6f, 0.6f, 0.6f);
     D3DXMatrixRotationY(&rotation, -2.6f);
     D3DXMatrixTranslation(&translation, -6.0f, 71.3f, -5.0f);
     world = scaling * rotation * translation;
-    g_chest->PlaceAt(world, D3DXVECTOR3(-3.2f, 2.0f, -1.5f));
-    g_chest->CreateContainer(20, "Chest", &g_chestStartItems);
+    if (g_chest) g_chest->Create("chest.x", world, D3DXVECTOR3(-3.2f, 2.0f, -1.5f), 20, "Chest", 2, &g_chestStartItems);
     g_chestStartItems.clear();
-    g_chest->Container->storeAllEnabled = true;
-    g_chest->Container->lootAllEnabled = true;
+    if (g_chest && g_chest->Container) {
+        g_chest->Container->storeAllEnabled = true;
+        g_chest->Container->lootAllEnabled = true;
+    }
+    InitInventory(g_playerInventory, kPlayerInventorySlots, nullptr);
+    g_playerInventory.isRightPanel = false;
 }
 
 // A plain mesh drawn untextured: no materials, no adjacency.
@@ -115,9 +121,7 @@ void LoadGraphics() {
     LoadTerrain();
     LoadPlainMesh("chara_PH.x", &g_characterMesh);
     LoadPlainMesh("cross.x", &g_crossMesh);
-    PlaceChest();
-    InitInventory(g_playerInventory, kPlayerInventorySlots, nullptr);
-    g_playerInventory.isRightPanel = false;
+    CreateChest();
     D3DXCreateEffectFromFileA(g_device, JoinPath(g_shadersDir, "font.fx"), nullptr, nullptr,
                               D3DXFX_NOT_CLONEABLE, nullptr, &g_fontEffect, nullptr);
     LoadTextures();

@@ -1,6 +1,6 @@
 // FVF layouts (see fvf.h): element offsets in the documented order position, normal, point size,
 // diffuse, specular, texture coordinate sets.
-#include "d3dx/fvf.h"
+#include "d3dx/mesh/fvf.h"
 
 #include <cstring>
 

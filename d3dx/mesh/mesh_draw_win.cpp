@@ -8,7 +8,7 @@
 // device reset. A mesh without an attribute table draws nothing.
 #include <cstring>
 
-#include "d3dx/mesh.h"
+#include "d3dx/mesh/mesh.h"
 
 using namespace d3dx_internal;
 

@@ -3,7 +3,7 @@
 // World objects create one when their model is loaded; nothing draws it yet.
 #include <cmath>
 
-#include "d3dx/mesh.h"
+#include "d3dx/mesh/mesh.h"
 
 using namespace d3dx_internal;
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "d3dx/bvh.h"
+#include "d3dx/mesh/bvh.h"
 #include "d3dx/d3dx9mesh.h"
-#include "d3dx/fvf.h"
-#include "d3dx/mesh_geometry.h"
+#include "d3dx/mesh/fvf.h"
+#include "d3dx/mesh/mesh_geometry.h"
 #include "d3dx/object.h"
 
 namespace d3dx_internal {

@@ -4,8 +4,8 @@
 // the same hit. Only meshes made by this layer can be searched (D3DERR_INVALIDCALL otherwise).
 #include <vector>
 
-#include "d3dx/intersect_tri.h"
-#include "d3dx/mesh.h"
+#include "d3dx/mesh/intersect_tri.h"
+#include "d3dx/mesh/mesh.h"
 
 using namespace d3dx_internal;
 

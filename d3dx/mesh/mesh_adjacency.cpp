@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "d3dx/mesh.h"
+#include "d3dx/mesh/mesh.h"
 
 using namespace d3dx_internal;
 

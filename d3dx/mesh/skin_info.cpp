@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "d3dx/d3dx9mesh.h"
-#include "d3dx/fvf.h"
+#include "d3dx/mesh/fvf.h"
 #include "d3dx/object.h"
 
 using namespace d3dx_internal;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "d3dx/mesh.h"
+#include "d3dx/mesh/mesh.h"
 
 using namespace d3dx_internal;
 

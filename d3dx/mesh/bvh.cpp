@@ -1,12 +1,12 @@
 // Bounding-volume hierarchy (see bvh.h): median splits along the longest axis of the triangle
 // centres, a few triangles per leaf, nearest-child-first traversal with a shrinking distance limit.
-#include "d3dx/bvh.h"
+#include "d3dx/mesh/bvh.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 
-#include "d3dx/intersect_tri.h"
+#include "d3dx/mesh/intersect_tri.h"
 
 using namespace d3dx_internal;
 

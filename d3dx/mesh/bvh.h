@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "d3dx/mesh_geometry.h"
+#include "d3dx/mesh/mesh_geometry.h"
 
 namespace d3dx_internal {
 

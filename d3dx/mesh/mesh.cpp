@@ -1,7 +1,7 @@
 // ID3DXMesh (see mesh.h): creation, locking, cloning between vertex formats, and D3DXCreateMeshFVF.
 // Attribute sorting lives in mesh_optimize.cpp, adjacency in mesh_adjacency.cpp, drawing in
 // mesh_draw_win.cpp.
-#include "d3dx/mesh.h"
+#include "d3dx/mesh/mesh.h"
 
 #include <cstring>
 #include <new>

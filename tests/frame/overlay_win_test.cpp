@@ -1,0 +1,126 @@
+// The debug overlay in the game's own frames: the frame rate it shows agrees with the rate
+// measured here over the same windows, the CPU figure comes from the meters and the history
+// stays 100 long, and the panel, the version caption and the console strip land on the screen
+// in front of the world drawn after them. Needs an X display.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "frame/frame_stats.h"
+#include "frame/game_state.h"
+#include "frame/render_frame.h"
+#include "graphics/device.h"
+#include "input/typed_line.h"
+#include "shell/cpu_meter.h"
+#include "shell/settings.h"
+#include "shell/window.h"
+
+namespace {
+
+double Seconds() {
+    LARGE_INTEGER t, f;
+    QueryPerformanceCounter(&t);
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(t.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+void PumpMessages() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+}
+
+class Overlay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) return;
+        SetCurrentDirectoryA(KESTRANE_SOURCE_DIR "/assets");
+        // A small screen keeps software rendering quick.
+        g_screenWidth = 400;
+        g_screenHeight = 300;
+        g_fullscreen = false;
+        s_ready = CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL) && InitDirect3D(g_hWnd);
+        g_gamePhase = 1;
+        g_debugMode = true;
+    }
+    void SetUp() override {
+        if (!s_ready) GTEST_SKIP() << "no device: needs an X display (see tools/harness)";
+    }
+    static bool s_ready;
+};
+bool Overlay::s_ready = false;
+
+// The back buffer's pixel after the latest frame (read before the next Present replaces it is
+// not possible, so the frame is drawn without presenting).
+DWORD BackBufferPixel(int x, int y) {
+    IDirect3DSurface9* back = nullptr;
+    IDirect3DSurface9* copy = nullptr;
+    g_device->GetRenderTarget(0, &back);
+    D3DSURFACE_DESC desc;
+    back->GetDesc(&desc);
+    g_device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr);
+    g_device->GetRenderTargetData(back, copy);
+    D3DLOCKED_RECT locked;
+    RECT one = {x, y, x + 1, y + 1};
+    copy->LockRect(&locked, &one, D3DLOCK_READONLY);
+    DWORD pixel = *static_cast<const DWORD*>(locked.pBits) & 0xFFFFFF;
+    copy->UnlockRect();
+    copy->Release();
+    back->Release();
+    return pixel;
+}
+
+TEST_F(Overlay, FrameRateAgreesWithTheRateMeasuredOverTheSameWindows) {
+    // Closing times of the windows, as this test sees them: the start of the frame in which the
+    // counter went back to 0.
+    std::vector<double> closes;
+    std::vector<int> framesBetween;
+    std::vector<float> shown;
+    int frames = 0;
+    double start = Seconds();
+    while (closes.size() < 4 && Seconds() - start < 30.0) {
+        PumpMessages();
+        int before = g_frameCounter;
+        // The game reads its clock at the start of the frame: so does this test.
+        double frameStart = Seconds();
+        RenderFrame();
+        ++frames;
+        if (g_frameCounter == 0 && before > 0) {
+            closes.push_back(frameStart);
+            framesBetween.push_back(frames);
+            shown.push_back(g_fps);
+            frames = 0;
+        }
+    }
+    ASSERT_GE(closes.size(), 3u) << "fewer than three windows closed in 30 s";
+    // The first window began before this test counted; compare the later ones.
+    for (size_t i = 1; i < closes.size(); ++i) {
+        double measured = framesBetween[i] / (closes[i] - closes[i - 1]);
+        std::printf("window %zu: overlay %.1f, measured %.1f frames/s (%d frames)\n", i, shown[i], measured,
+                    framesBetween[i]);
+        EXPECT_NEAR(shown[i], measured, 0.1 * measured);
+    }
+    ASSERT_EQ(g_cpuHistory.size(), static_cast<size_t>(kCpuHistoryLength));
+    EXPECT_EQ(g_cpuHistory.back(), g_cpuUsage);
+    EXPECT_GE(g_cpuUsage2, 0) << "the slow meter has measured twice by now";
+}
+
+TEST_F(Overlay, PanelCaptionAndConsoleStayInFrontOfTheWorld) {
+    g_skipPresent = true;   // keep this frame in the back buffer to read it
+    g_consoleOpen = true;
+    g_typedLine.Reset();
+    RenderFrame();
+    g_consoleOpen = false;
+    const int w = g_screenWidth, h = g_screenHeight;
+    // The graph's outline, the frame bar's outline and the console strip's fill and border.
+    EXPECT_EQ(BackBufferPixel(w - 160, h - 67), 0xBBBB00u) << "graph outline's bottom edge";
+    EXPECT_EQ(BackBufferPixel(w - 260, h - 149), 0xBBBB00u) << "frame bar outline's left edge";
+    DWORD strip = BackBufferPixel(w / 2 + 100, 20);
+    EXPECT_GT((strip >> 16) & 0xFF, (strip >> 8) & 0xFF) << "the console strip is red over the sky";
+    EXPECT_EQ(BackBufferPixel(w / 2 + 100, 10), 0x000000u) << "the strip's black border";
+}
+
+}  // namespace

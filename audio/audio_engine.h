@@ -4,8 +4,9 @@
 // the engine with ReleaseAudio.
 #pragma once
 
-#include "audio/sound_effects.h"
+// The interfaces first: windows.h may define the system's PlaySound, which sound_effects.h undoes.
 #include "audio/xaudio2_27.h"
+#include "audio/sound_effects.h"
 
 // Created at start-up; null when the engine or the mastering voice could not be made.
 extern IXAudio2* g_xaudio2;

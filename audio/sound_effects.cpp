@@ -78,6 +78,7 @@ bool LoadWave(WaveFile& file, SoundEffect& effect, std::string* reason) {
 
     // The form type is read but not required to be "WAVE": the chunks decide.
     if (!FindOrRefuse(file, kChunkRiff, "RIFF", &size, &position, reason)) return false;
+    if (static_cast<std::uint64_t>(position) + size > fileSize) return Refuse(reason, "the file ends inside the RIFF header");
     std::uint8_t formType[4];
     ChunkResult result = ReadChunkData(file, formType, size, position);
     if (result != 0) return RefuseRead(reason, "RIFF form type", result);

@@ -11,7 +11,7 @@
 
 #include "audio/wave_file.h"
 #include "audio/wave_format.h"
-#include "audio/xaudio2_27.h"
+#include "audio/xaudio2_records.h"
 
 // The system's PlaySound is a macro (mmsystem.h) that would rename ours in any file that
 // includes windows.h before this header.

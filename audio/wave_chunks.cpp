@@ -32,27 +32,31 @@ ChunkResult WalkChunks(WaveFile& file, const std::function<bool(const ChunkEntry
     std::uint64_t offset = 0;
     std::uint32_t riffSize = 0;
     for (;;) {
+        // A header has to lie within the file: a chunk that runs past the end, or a file cut
+        // inside a header, ends the walk there, without asking for bytes the file does not hold.
+        if (offset + kHeaderBytes > fileSize) return kChunkNotFound;
         std::uint8_t header[kHeaderBytes];
         ReadOutcome read = ReadWhole(file, header, kHeaderBytes);
         if (read == ReadOutcome::Failed) return ResultFromSystemError(file.LastError());
-        if (read == ReadOutcome::Short) return kChunkNotFound;   // the end of the file
+        if (read == ReadOutcome::Short) return kChunkNotFound;   // the file shrank under us
 
         ChunkEntry entry = {Le32(header), Le32(header + 4), offset + kHeaderBytes, 0};
         std::uint64_t walked = entry.size;
         if (entry.id == kChunkRiff) {
             riffSize = entry.size;
             walked = kFormTypeBytes;   // the sub-chunks follow the form type
-            std::uint8_t form[kFormTypeBytes];
-            read = ReadWhole(file, form, kFormTypeBytes);
-            if (read == ReadOutcome::Failed) return ResultFromSystemError(file.LastError());
-            if (read == ReadOutcome::Whole) entry.formType = Le32(form);
+            if (entry.dataPosition + kFormTypeBytes <= fileSize) {
+                std::uint8_t form[kFormTypeBytes];
+                read = ReadWhole(file, form, kFormTypeBytes);
+                if (read == ReadOutcome::Failed) return ResultFromSystemError(file.LastError());
+                if (read == ReadOutcome::Whole) entry.formType = Le32(form);
+            }
         }
         if (visit(entry)) return kChunkFound;
 
         offset = entry.dataPosition + walked;
         // No RIFF chunk seen: not a wave file, or an empty one.
         if (riffSize == 0) return kChunkNotFound;
-        // The next header has to lie within the file; a chunk that runs past the end ends it.
         if (offset + kHeaderBytes > fileSize) return kChunkNotFound;
         if (!file.SeekTo(offset)) return ResultFromSystemError(file.LastError());
     }

@@ -49,7 +49,8 @@ struct ChunkEntry {
 // form type), so the walk goes on with the sub-chunks inside it; a file that does not begin
 // with a RIFF chunk is given up after its first chunk. The walk ends with kChunkNotFound at the
 // end of the file (a header that the file does not hold whole, or a chunk that runs past the
-// end), and with a failure result when the system fails to position or read the file.
+// end), and with a failure result when the system fails to position or read the file. It never
+// asks for a byte past the end of the file.
 ChunkResult WalkChunks(WaveFile& file, const std::function<bool(const ChunkEntry&)>& visit);
 
 // Finds the first chunk with this id. Found (0): *size is its stored size (4 for "RIFF", whose

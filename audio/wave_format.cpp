@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "audio/xaudio2_27.h"
+#include "audio/xaudio2_records.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // Feeds arbitrary bytes to the wave chunk reader and the loader, as the game would read a wave
 // file. Checks what the engine relies on afterwards: chunks are found only where the file holds
-// their header, no read asks past the file (but for the first header and the form type of a file
-// too short for them), and a loaded effect has a playable format, a buffer of whole frames that
+// their header, no read asks for a byte past the end of the file, and a loaded effect has a playable format, a buffer of whole frames that
 // lies within the data chunk and holds the file's own bytes; a refused one is left silent.
 #include <stddef.h>
 #include <stdint.h>
@@ -31,7 +30,7 @@ void CheckFind(const std::vector<uint8_t>& bytes) {
         uint32_t size = 0, position = 0;
         ChunkResult result = FindChunk(file, id, &size, &position);
         FUZZ_CHECK(result == kChunkFound || result == kChunkNotFound);   // memory never fails
-        FUZZ_CHECK(file.RequestedEnd() <= std::max<uint64_t>(bytes.size(), 12));
+        FUZZ_CHECK(file.RequestedEnd() <= bytes.size());
         if (result != kChunkFound) continue;
         FUZZ_CHECK(position >= 8 && position <= bytes.size());
         FUZZ_CHECK(memcmp(bytes.data() + position - 8, &id, 4) == 0 || id == kChunkRiff);
@@ -50,7 +49,7 @@ void CheckLoad(const std::vector<uint8_t>& bytes) {
     SoundEffect effect = {};
     std::string reason;
     bool ok = LoadWave(file, effect, &reason);
-    FUZZ_CHECK(file.RequestedEnd() <= std::max<uint64_t>(bytes.size(), 12));
+    FUZZ_CHECK(file.RequestedEnd() <= bytes.size());
     if (!ok) {
         FUZZ_CHECK(!reason.empty());
         FUZZ_CHECK(effect.samples == nullptr && effect.voice == nullptr && effect.buffer.AudioBytes == 0);

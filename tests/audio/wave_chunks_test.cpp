@@ -70,6 +70,9 @@ std::vector<FindCase> FindCases() {
         {"data chunk running past the end", Cut(plain, 50), kChunkData, kChunkFound, 10, 44},
         {"a chunk before the data runs past the end",
          Riff({MakeChunk("junk", Bytes(4), 0x7FFFFFF0), data}), kChunkData, kChunkNotFound, 0, 0},
+        // A RIFF id among the sub-chunks has its form type read like the first one's, but only
+        // where the file holds it.
+        {"a RIFF header at the very end", Riff({fmt, MakeChunk("RIFF", {}, 0x188)}), kChunkData, kChunkNotFound, 0, 0},
         {"a chunk size that wraps 32 bits", Riff({MakeChunk("junk", Bytes(4), 0xFFFFFFFF), data}), kChunkData,
          kChunkNotFound, 0, 0},
     };
@@ -83,9 +86,8 @@ TEST(FindChunk, LayoutsAndTheEndOfTheFile) {
         EXPECT_EQ(c.result, FindChunk(file, c.id, &size, &position));
         EXPECT_EQ(c.result == kChunkFound ? c.size : kUntouched, size);
         EXPECT_EQ(c.result == kChunkFound ? c.position : kUntouched, position);
-        // Headers are only asked for where the file holds them (the first header and the form
-        // type aside, which a file shorter than 12 bytes cannot hold).
-        EXPECT_LE(file.RequestedEnd(), std::max<std::uint64_t>(c.file.size(), 12));
+        // Nothing is asked for past the end of the file.
+        EXPECT_LE(file.RequestedEnd(), c.file.size());
     }
 }
 

@@ -108,6 +108,8 @@ std::vector<LoadCase> LoadCases() {
         {"8-bit PCM", Riff({MakeChunk("fmt ", Format(1, 1, 8000, 8)), MakeChunk("data", Bytes(7))}), true, "", 7, 0},
         {"not a RIFF file", std::vector<std::uint8_t>(wave.begin() + 12, wave.end()), false, "no RIFF chunk", 0, 0},
         {"empty file", {}, false, "no RIFF chunk", 0, 0},
+        {"cut inside the form type", std::vector<std::uint8_t>(wave.begin(), wave.begin() + 10), false,
+         "ends inside the RIFF header", 0, 0},
         {"no format chunk", Riff({data}), false, "no format chunk", 0, 0},
         {"no data chunk", Riff({pcm16}), false, "no data chunk", 0, 0},
         {"data chunk past the end", Riff({pcm16, MakeChunk("data", Bytes(100), 101)}), false, "run past the end", 0, 0},
@@ -146,7 +148,7 @@ TEST(LoadWave, RefusesWhatTheEngineCannotPlayAndReadsOnlyTheFile) {
         SCOPED_TRACE(c.name);
         Loaded loaded(c.file);
         EXPECT_EQ(c.loads, loaded.ok) << loaded.reason;
-        EXPECT_LE(loaded.requestedEnd, std::max<std::uint64_t>(c.file.size(), 12));
+        EXPECT_LE(loaded.requestedEnd, c.file.size());
         if (c.loads) {
             EXPECT_EQ(c.audioBytes, loaded.effect.buffer.AudioBytes);
             EXPECT_EQ(c.extraSize, loaded.effect.format.extraSize);

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "audio/sound_effects.h"
 #include "frame/camera.h"
 #include "frame/game_state.h"
 #include "input/mouse_mode.h"
@@ -59,7 +58,7 @@ static void OpenChestView(WorldObject& chest) {
     g_debugMode = false;
     chest.Container->open = true;
     chest.Mode = PlayForwardOnce;  // the lid opens over the next frames
-    PlaySound(g_chestOpenSound);
+    // NOTE: the chest sound joins here with audio: PlaySound on g_chestOpenSound ("chest_open.wav").
 }
 
 void ChestInteraction(bool fHeld) {

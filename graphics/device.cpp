@@ -6,7 +6,6 @@
 
 #include <objbase.h>   // CoInitializeEx
 
-#include "audio/audio_engine.h"
 #include "input/typed_line.h"
 #include "shell/log.h"
 #include "shell/settings.h"
@@ -134,9 +133,9 @@ bool InitDirect3D(HWND window) {
 
     // The audio engine is created through COM, so COM starts here on the main thread.
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    XAudio2Create(&g_xaudio2, 0, XAUDIO2_DEFAULT_PROCESSOR);
+    // NOTE: the XAudio2 engine is created here once the audio module lands.
     LogLine("->create an audio voice");
-    CreateMasteringVoice();
+    // NOTE: its mastering voice is created here at the same time.
 
     LoadGraphics();
     LogLine("->create graphics");

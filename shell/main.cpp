@@ -4,7 +4,6 @@
 
 #include <stdio.h>
 
-#include "audio/audio_engine.h"
 #include "frame/render_frame.h"
 #include "graphics/device.h"
 #include "input/direct_input.h"
@@ -61,8 +60,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     LogLine("DInput");
     LoadFonts();
     LogLine("fonts");
-    LoadSounds();
-    LogLine("sounds");
+    // NOTE: LoadSounds(), then "sounds", joins here.
 
     int exitCode = RunMessageLoop();
 

@@ -11,6 +11,9 @@
 #include "frame/frame_stats.h"
 #include "frame/game_state.h"
 #include "frame/ground_reach.h"
+#include "frame/inventory_screen.h"
+#include "frame/menu_screen.h"
+#include "frame/title_screen.h"
 #include "graphics/device.h"
 #include "input/mouse_mode.h"
 #include "input/typed_line.h"
@@ -118,7 +121,7 @@ void RenderFrame() {
     CountFrame(ClockMs());
     g_device->BeginScene();
     if (g_gamePhase == 0) {
-        // NOTE: the title frame, its phase entry and camera join here with the title screen.
+        DrawTitleFrame();
     } else if (g_gamePhase == 1) {
         if (g_phaseChanged) {
             EnterPlayPhase();
@@ -127,8 +130,8 @@ void RenderFrame() {
         }
     }
     if (g_consoleOpen) g_typedLine.DrawConsoleLine(10, 10, g_screenWidth - 20);
-    // NOTE: the menu (g_menuOpen) and the inventory/loot screen (g_lootOpen) are drawn here, in
-    // that order, by the screens that own them.
+    if (g_menuOpen) DrawMenu();
+    if (g_lootOpen) DrawInventoryScreen();
     g_device->EndScene();
     if (g_skipPresent) {
         g_skipPresent = false;

@@ -8,13 +8,15 @@
 #include "input/mouse_mode.h"
 #include "input/typed_line.h"
 #include "shell/settings.h"
+#include "world/interface_buttons.h"
 #include "world/world_object.h"
+
+static const float kTabPulseStart = 0.02f;
 
 // Closes the inventory/loot window and brings play back with a captured mouse and the overlay.
 static void CloseLootWindow() {
-    // NOTE: two steps join here with their owners. With audio: playing "chest_open.wav" when the
-    // chest closes below. With the buttons: set the pulse of g_hammerTab and g_backpackTab to 0.02
-    // and set both tabs' enable flag.
+    // NOTE: one step joins here with its owner. With audio: playing "chest_open.wav" when the
+    // chest closes below.
     if (g_chest && g_chest->Container && g_chest->Container->open) {
         g_chest->Container->open = false;
         g_chest->Mode = PlayBackwardOnce;  // the lid closes over the next frames
@@ -23,6 +25,11 @@ static void CloseLootWindow() {
     g_lootOpen = false;
     g_lootView = 0;
     g_lootTabsShown = 1;
+    // Both tabs can be chosen at the next opening, their pulse back where a click puts it.
+    g_hammerTab.pulse = kTabPulseStart;
+    g_backpackTab.pulse = kTabPulseStart;
+    g_hammerTab.enabled = true;
+    g_backpackTab.enabled = true;
     g_debugMode = true;
 }
 

@@ -12,6 +12,7 @@
 #include "input/typed_line.h"
 #include "shell/settings.h"
 #include "shell/window.h"
+#include "world/interface_buttons.h"
 
 namespace {
 
@@ -110,6 +111,33 @@ TEST_F(WindowProcedure, EscapeChain) {
         KeyDown(VK_ESCAPE);
         EXPECT_EQ(CurrentModes(), c.after);
         EXPECT_EQ(g_mouseCalls, c.mouse);
+    }
+}
+
+// The hammer view left the hammer tab disabled and pulsing larger; closing the loot window makes both
+// tabs choosable again with the pulse a click gives. An Escape that only closes the menu over it
+// leaves them alone.
+TEST_F(WindowProcedure, ClosingTheLootWindowMakesBothTabsChoosableAgain) {
+    struct Case {
+        const char* name;
+        bool menu;
+        bool reset;
+    } cases[] = {
+        {"the loot window closes", false, true},
+        {"the menu over it closes instead", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_hammerTab.enabled = false;
+        g_hammerTab.pulse = 0.1f;
+        g_backpackTab.enabled = true;
+        g_backpackTab.pulse = 0.05f;
+        SetModes({false, c.menu, true, 1, 1, 1, false});
+        KeyDown(VK_ESCAPE);
+        EXPECT_EQ(g_hammerTab.enabled, c.reset);
+        EXPECT_EQ(g_hammerTab.pulse, c.reset ? 0.02f : 0.1f);
+        EXPECT_TRUE(g_backpackTab.enabled);
+        EXPECT_EQ(g_backpackTab.pulse, c.reset ? 0.02f : 0.05f);
     }
 }
 

@@ -1,0 +1,72 @@
+// The inventory/loot screen (see inventory_screen.h).
+#include "frame/inventory_screen.h"
+
+#include "frame/game_state.h"
+#include "frame/ground_reach.h"
+#include "frame/screen_clicks.h"
+#include "graphics/device.h"
+#include "items/inventory.h"
+#include "items/loot_window.h"
+#include "shell/settings.h"
+#include "text2d/draw_2d.h"
+#include "world/graphics_objects.h"
+#include "world/interface_buttons.h"
+#include "world/world_object.h"
+
+static const DWORD kAnisotropic = 3;
+static const int kFont = 2;
+
+// The player's panel: left edge 360 left of the middle, bottom at 700, 340 x 500, rows of 20.
+static const int kPanelFromMiddle = 360;
+static const float kPanelBottom = 700.0f, kPanelWidth = 340.0f, kPanelHeight = 500.0f, kRowHeight = 20.0f;
+
+static void DrawPlayerPanel(Inventory* container) {
+    float x = static_cast<float>(g_screenWidth / 2 - kPanelFromMiddle);
+    DrawInventoryPanel(g_playerInventory, x, kPanelBottom, kPanelWidth, kPanelHeight, kRowHeight, g_leftScrollUp,
+                       g_leftScrollDown, g_leftSlider, container);
+}
+
+static void DrawView() {
+    switch (g_lootView) {
+    case 0:
+        DrawImage2D(-10.0f, static_cast<float>(g_screenHeight / 2 + 140), 140, 280, g_texBgCircle[0], g_device,
+                    kAnisotropic);
+        break;
+    case 1:
+        g_button00.DrawStates(0);
+        g_button01.DrawStates(0);
+        HammerViewClicks(g_button00, g_button01, g_hammerTab);
+        break;
+    case 2:
+        DrawPlayerPanel(nullptr);
+        break;
+    case 3:
+        // The chest last reached, even after the player has walked away from it.
+        if (g_currentChest && g_currentChest->Container) DrawPlayerPanel(g_currentChest->Container);
+        break;
+    default:
+        break;
+    }
+}
+
+static void DrawTabs() {
+    DrawImage2D(static_cast<float>(g_screenWidth / 2 - 150), 94.0f, 300, 95, g_texBgFlip[0], g_device, kAnisotropic);
+    g_hammerTab.DrawPulse(0, 0);
+    g_backpackTab.DrawPulse(0, 2);
+}
+
+// Money in every view, also the chest's: a dark strip at the top right, the coin, "x300".
+static void DrawMoney() {
+    const int w = g_screenWidth, h = g_screenHeight;
+    DrawLine2D(w - 135, 41, w + 10, 41, 18, 0.0f, 0.0f, 0.0f, 0.26666668f);
+    DrawImage2D(static_cast<float>(w - 150), 51.0f, 30, 30, g_texCoin[0], g_device, kAnisotropic);
+    DrawText2D(FormatText("x%i", static_cast<int>(g_money)), kFont, w - 120, 35, 0xFFFFFFFF, 0, 0, w, h);
+}
+
+void DrawInventoryScreen() {
+    // The tabs are asked before the view is drawn, so a click shows in the same frame.
+    if (g_lootTabsShown) LootTabClicks(g_hammerTab, g_backpackTab);
+    DrawView();
+    if (g_lootTabsShown) DrawTabs();
+    DrawMoney();
+}

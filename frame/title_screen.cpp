@@ -1,0 +1,32 @@
+// The title phase's frame (see title_screen.h).
+#include "frame/title_screen.h"
+
+#include "frame/camera.h"
+#include "frame/game_state.h"
+#include "frame/render_frame.h"
+#include "frame/screen_clicks.h"
+#include "graphics/device.h"
+#include "input/mouse_mode.h"
+#include "world/interface_buttons.h"
+
+static const D3DCOLOR kTitleTop = 0xFF000099;     // dark blue
+static const D3DCOLOR kTitleBottom = 0xFF148AFF;  // light blue
+
+// The first title frame frees the mouse for the buttons and switches mip filtering off.
+static void EnterTitlePhase() {
+    SetMouseFree(true);
+    g_phaseChanged = false;
+    g_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+}
+
+void DrawTitleFrame() {
+    if (g_phaseChanged) EnterTitlePhase();
+    // No clear: the gradient is the background.
+    DrawGradientQuad(kTitleTop, kTitleTop, kTitleBottom, kTitleBottom, g_device);
+    g_button00.DrawStates(0);
+    g_button01.DrawStates(0);
+    TitleClicks(g_button00, g_button01);
+    UpdateTitleCamera();
+    g_device->SetTransform(D3DTS_VIEW, &g_viewMatrix);
+    g_device->SetTransform(D3DTS_PROJECTION, &g_projectionMatrix);
+}

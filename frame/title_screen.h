@@ -1,0 +1,6 @@
+// The title phase's frame: a blue gradient with the two picture buttons at the right edge, either
+// of which starts play; reached only through the console's phase command. RenderFrame calls it as
+// the phase's work while g_gamePhase is 0. Windows only.
+#pragma once
+
+void DrawTitleFrame();

@@ -1,0 +1,140 @@
+// The loot window's panel logic (see loot_panel.h).
+#include "items/loot_panel.h"
+
+#include "frame/pointer_state.h"
+#include "items/loot_transfer.h"
+#include "text2d/text_buffer.h"
+
+// The slider's bottom edge travels from just below the up arrows (247) to just above the down
+// arrow (panel height + 178); the span between is height - 69.
+static const float kSliderTop = 247.0f;
+static const float kSliderBottomOverHeight = 178.0f;
+static const float kSliderSpanUnderHeight = 69.0f;
+
+static const float kRowButtonLift = 2.0f;
+static const float kBulkButtonDrop = 52.0f;
+static const int kCommonQuality = 1;
+
+PanelRect RightPanelOf(const PanelRect& left) {
+    return {left.x + left.width + 40.0f, left.y - 60.0f, left.width, left.height - 60.0f, left.rowHeight};
+}
+
+void UpdatePanelLayout(Inventory& inventory, const PanelRect& panel) {
+    if (!inventory.layoutDirty) return;
+    inventory.visibleRows = (int32_t)(panel.height / panel.rowHeight);
+    inventory.maxScroll = (int32_t)inventory.slots.size() - inventory.visibleRows;
+    inventory.layoutDirty = false;
+}
+
+bool PanelScrolls(const Inventory& inventory) {
+    return inventory.visibleRows < (int32_t)inventory.slots.size();
+}
+
+int RowsShown(const Inventory& inventory) {
+    return PanelScrolls(inventory) ? inventory.visibleRows : (int)inventory.slots.size();
+}
+
+static void ClampScroll(Inventory& inventory) {
+    if (inventory.scroll > inventory.maxScroll) inventory.scroll = inventory.maxScroll;
+    if (inventory.scroll < 0) inventory.scroll = 0;
+}
+
+// The held slider follows the cursor by the distance it was grabbed at, within its travel, and
+// scroll follows the slider.
+static void DragSlider(Inventory& inventory, const PanelRect& panel, Button& slider) {
+    float cy = (float)g_cursorPos.y;
+    if (inventory.sliderReleased) {
+        inventory.grabOffset = slider.y - cy;
+        inventory.sliderReleased = false;
+    }
+    slider.y = inventory.grabOffset + cy;
+    float lowest = panel.height + kSliderBottomOverHeight;
+    if (slider.y < kSliderTop) slider.y = kSliderTop;
+    if (slider.y > lowest) slider.y = lowest;
+    float span = panel.height - kSliderSpanUnderHeight;
+    inventory.scroll = (int32_t)((slider.y - kSliderTop) * (float)inventory.maxScroll / span);
+    ClampScroll(inventory);
+}
+
+static void PlaceSlider(Inventory& inventory, const PanelRect& panel, Button& slider) {
+    inventory.sliderReleased = true;
+    ClampScroll(inventory);
+    float span = panel.height - kSliderSpanUnderHeight;
+    slider.y = span / (float)inventory.maxScroll * (float)inventory.scroll + kSliderTop;
+}
+
+bool ScrollPanel(Inventory& inventory, const PanelRect& panel, Button& upArrow, Button& downArrow, Button& slider) {
+    bool scrolls = PanelScrolls(inventory);
+    upArrow.enabled = scrolls;
+    downArrow.enabled = scrolls;
+    if (!scrolls) {
+        inventory.scroll = 0;
+        return false;
+    }
+    if (upArrow.Update(0)) inventory.scroll -= 1;
+    if (downArrow.Update(0)) inventory.scroll += 1;
+    if (slider.Update(1)) DragSlider(inventory, panel, slider);
+    else PlaceSlider(inventory, panel, slider);
+    return true;
+}
+
+float RowBottom(const PanelRect& panel, int row) {
+    return panel.y - panel.height + panel.rowHeight + (float)row * panel.rowHeight;
+}
+
+int RowAt(const PanelRect& panel, int rows, float cx, float cy) {
+    if (cx < panel.x || cx > panel.x + panel.width - kScrollStripWidth) return -1;
+    for (int row = 0; row < rows; ++row) {
+        float bottom = RowBottom(panel, row);
+        if (bottom - panel.rowHeight <= cy && cy < bottom) return row;
+    }
+    return -1;
+}
+
+void RowInput(Inventory& inventory, Inventory* other, int slot, float rowBottom, LootButtons& buttons) {
+    if (g_leftButtonReleased) SelectSlot(inventory, other, slot);
+    float buttonY = rowBottom - kRowButtonLift;
+    if (inventory.isRightPanel) {
+        buttons.loot.y = buttonY;
+        if (buttons.loot.Update(0) && other) TransferOne(inventory, *other, slot);
+        return;
+    }
+    buttons.abandon.y = buttonY;
+    if (buttons.abandon.Update(0)) RemoveItem(inventory, true, std::string(), 1);
+    if (!other) return;
+    buttons.store.y = buttonY;
+    if (buttons.store.Update(0)) TransferOne(inventory, *other, slot);
+}
+
+void PlaceBulkButtons(float downArrowY, LootButtons& buttons) {
+    buttons.lootAll.y = downArrowY + kBulkButtonDrop;
+    buttons.storeAll.y = downArrowY + kBulkButtonDrop;
+}
+
+int LootAllInput(Inventory& container, Inventory& player, Button& lootAll) {
+    if (!container.lootAllEnabled || !lootAll.Update(0)) return 0;
+    return TransferAll(container, player);
+}
+
+int StoreAllInput(Inventory& player, Inventory& container, Button& storeAll) {
+    if (!container.storeAllEnabled || !storeAll.Update(0)) return 0;
+    return TransferAll(player, container);
+}
+
+const char* FormatItemName(const Item& item) { return FormatText("%s", item.name.c_str()); }
+
+const char* FormatItemCount(uint32_t count) {
+    int32_t signedCount = (int32_t)count;
+    if (signedCount > 1) return FormatText("%ix", (int)signedCount);
+    if (signedCount <= 0) return FormatText("unlimited");
+    return FormatText("%s", "");
+}
+
+const char* FormatFooter(const Inventory& container) {
+    return FormatText("%s: %i/%i", container.title.c_str(), (int)container.occupied, (int)container.slots.size());
+}
+
+uint32_t ItemNameColour(const Item& item) {
+    int quality = item.quality < kQualityCount ? item.quality : kCommonQuality;
+    return QualityColourArgb(quality);
+}

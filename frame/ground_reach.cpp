@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "audio/sound_effects.h"
 #include "frame/camera.h"
 #include "frame/game_state.h"
 #include "input/mouse_mode.h"
@@ -58,7 +59,7 @@ static void OpenChestView(WorldObject& chest) {
     g_debugMode = false;
     chest.Container->open = true;
     chest.Mode = PlayForwardOnce;  // the lid opens over the next frames
-    // NOTE: the chest sound joins here with audio: PlaySound on g_chestOpenSound ("chest_open.wav").
+    PlaySound(g_chestOpenSound);
 }
 
 void ChestInteraction(bool fHeld) {

@@ -6,6 +6,7 @@
 
 #include <objbase.h>   // CoInitializeEx
 
+#include "audio/audio_engine.h"
 #include "input/typed_line.h"
 #include "shell/log.h"
 #include "shell/settings.h"
@@ -133,9 +134,9 @@ bool InitDirect3D(HWND window) {
 
     // The audio engine is created through COM, so COM starts here on the main thread.
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    // NOTE: the XAudio2 engine is created here once the audio module lands.
+    XAudio2Create(&g_xaudio2, 0, XAUDIO2_DEFAULT_PROCESSOR);
     LogLine("->create an audio voice");
-    // NOTE: its mastering voice is created here at the same time.
+    CreateMasteringVoice();
 
     LoadGraphics();
     LogLine("->create graphics");

@@ -4,6 +4,7 @@
 
 #include <stdio.h>
 
+#include "audio/audio_engine.h"
 #include "frame/render_frame.h"
 #include "graphics/device.h"
 #include "input/direct_input.h"
@@ -60,7 +61,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     LogLine("DInput");
     LoadFonts();
     LogLine("fonts");
-    // NOTE: LoadSounds(), then "sounds", joins here.
+    LoadSounds();
+    LogLine("sounds");
 
     int exitCode = RunMessageLoop();
 

@@ -4,6 +4,7 @@
 // it changes need no locking.
 #include "shell/window.h"
 
+#include "audio/sound_effects.h"
 #include "frame/game_state.h"
 #include "input/mouse_mode.h"
 #include "input/typed_line.h"
@@ -15,11 +16,10 @@ static const float kTabPulseStart = 0.02f;
 
 // Closes the inventory/loot window and brings play back with a captured mouse and the overlay.
 static void CloseLootWindow() {
-    // NOTE: one step joins here with its owner. With audio: playing "chest_open.wav" when the
-    // chest closes below.
     if (g_chest && g_chest->Container && g_chest->Container->open) {
         g_chest->Container->open = false;
         g_chest->Mode = PlayBackwardOnce;  // the lid closes over the next frames
+        PlaySound(g_chestOpenSound);       // the chest has one sound, for opening and closing
     }
     SetMouseFree(false);
     g_lootOpen = false;

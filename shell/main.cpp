@@ -10,9 +10,11 @@
 #include "input/direct_input.h"
 #include "shell/cpu_meter.h"
 #include "shell/log.h"
+#include "shell/release_audit.h"
 #include "shell/settings.h"
 #include "shell/window.h"
 #include "text2d/game_fonts.h"
+#include "world/release_graphics.h"
 
 // The fatal start-up failures: without a window or a device there is nothing to draw into or
 // take input from. Nobody may be there to click a message box (unattended runs under Wine), so
@@ -66,8 +68,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
 
     int exitCode = RunMessageLoop();
 
-    // NOTE: ReleaseGraphics() joins here, before the input devices go.
+    BeginReleaseAudit();
+    ReleaseGraphics();
     ReleaseInput();
+    EndReleaseAudit();
     if (g_logEnabled) g_log.Close();
     return exitCode;
 }

@@ -22,9 +22,16 @@ struct Bone {
     std::vector<FLOAT> weights;
 };
 
+// One bone's pull on one vertex.
+struct Influence {
+    DWORD bone;
+    FLOAT weight;
+};
+
 class SkinInfo : public RefCounted<ID3DXSkinInfo> {
 public:
-    SkinInfo(DWORD numVertices, DWORD fvf, DWORD numBones) : m_numVertices(numVertices), m_fvf(fvf), m_bones(numBones) {
+    SkinInfo(DWORD numVertices, DWORD fvf, DWORD numBones)
+        : m_numVertices(numVertices), m_fvf(fvf), m_layout(DescribeFvf(fvf)), m_bones(numBones) {
         for (Bone& b : m_bones) D3DXMatrixIdentity(&b.offset);
     }
 
@@ -56,9 +63,19 @@ public:
                                                 PVOID pVerticesDst) override;
 
 private:
+    void GatherInfluences();
+
     DWORD m_numVertices;
     DWORD m_fvf;
+    FvfLayout m_layout;  // of m_fvf
     std::vector<Bone> m_bones;
+    // The bones' influences regrouped by vertex for skinning, which walks the vertices in order:
+    // vertex v's are m_influences[m_vertexStart[v] .. m_vertexStart[v + 1]), in bone order.
+    // Gathered again at the first skinning after an influence changed.
+    bool m_influencesStale = true;
+    std::vector<DWORD> m_vertexStart;
+    std::vector<Influence> m_influences;
+    std::vector<BYTE> m_sourceCopy;  // the untouched source when skinning in place
 };
 
 // Indices are checked here, once, so skinning never writes past the vertex buffer even when the
@@ -70,6 +87,7 @@ HRESULT SkinInfo::SetBoneInfluence(DWORD bone, DWORD numInfluences, const DWORD*
         if (vertices[i] >= m_numVertices) return D3DERR_INVALIDCALL;
     m_bones[bone].vertices.assign(vertices, vertices + numInfluences);
     m_bones[bone].weights.assign(weights, weights + numInfluences);
+    m_influencesStale = true;
     return S_OK;
 }
 
@@ -111,62 +129,82 @@ HRESULT SkinInfo::SetFVF(DWORD FVF) {
     FvfLayout l = DescribeFvf(FVF);
     if (!l.valid || l.positionBytes == 0) return D3DERR_INVALIDCALL;
     m_fvf = FVF;
+    m_layout = l;
     return S_OK;
+}
+
+void SkinInfo::GatherInfluences() {
+    m_vertexStart.assign((size_t)m_numVertices + 1, 0);
+    for (const Bone& b : m_bones)
+        for (DWORD v : b.vertices) ++m_vertexStart[(size_t)v + 1];
+    for (DWORD v = 0; v < m_numVertices; ++v) m_vertexStart[(size_t)v + 1] += m_vertexStart[v];
+    m_influences.resize(m_vertexStart[m_numVertices]);
+    std::vector<DWORD> next(m_vertexStart.begin(), m_vertexStart.end() - 1);
+    for (size_t b = 0; b < m_bones.size(); ++b) {
+        const Bone& bone = m_bones[b];
+        for (size_t i = 0; i < bone.vertices.size(); ++i)
+            m_influences[next[bone.vertices[i]]++] = Influence{(DWORD)b, bone.weights[i]};
+    }
+    m_influencesStale = false;
 }
 
 // Every vertex is first copied whole (texture coordinates, colours, and the vertices no bone
 // moves). Each influenced vertex then gets sum(weight * position * bone) and its normal
 // sum(weight * normal * inverse-transpose of the bone, or the bone itself when none is given),
 // scaled back to unit length since scaled bones and partial weights shorten or stretch it.
-// Weights are used as given, not normalized.
+// Weights are used as given, not normalized. Bones are affine: no divide by w, so a zeroed bone
+// matrix collapses vertices instead of producing NaNs.
+// The game skins the chest at every draw, so this runs vertex by vertex over influences gathered
+// once, in one pass and without allocating; each vertex still sums its bones in bone order.
 HRESULT SkinInfo::UpdateSkinnedMesh(const D3DXMATRIX* pBoneTransforms, const D3DXMATRIX* pBoneInvTransposeTransforms,
                                     LPCVOID pVerticesSrc, PVOID pVerticesDst) {
     if (!pBoneTransforms || !pVerticesSrc || !pVerticesDst) return D3DERR_INVALIDCALL;
-    FvfLayout layout = DescribeFvf(m_fvf);
-    if (!layout.valid || layout.positionBytes == 0) return D3DERR_INVALIDCALL;
-    size_t bytes = (size_t)m_numVertices * layout.size;
+    if (!m_layout.valid || m_layout.positionBytes == 0) return D3DERR_INVALIDCALL;
+    const size_t stride = m_layout.size;
+    const size_t bytes = (size_t)m_numVertices * stride;
     const BYTE* src = (const BYTE*)pVerticesSrc;
     BYTE* dst = (BYTE*)pVerticesDst;
-    std::vector<BYTE> copy;
     if (src == dst) {  // in place: blend from an untouched copy
-        copy.assign(src, src + bytes);
-        src = copy.data();
+        m_sourceCopy.assign(src, src + bytes);
+        src = m_sourceCopy.data();
     } else {
         std::memmove(dst, src, bytes);
     }
+    if (m_influencesStale) GatherInfluences();
 
-    std::vector<D3DXVECTOR3> positions(m_numVertices, D3DXVECTOR3(0, 0, 0));
-    std::vector<D3DXVECTOR3> normals(m_numVertices, D3DXVECTOR3(0, 0, 0));
-    std::vector<bool> moved(m_numVertices, false);
-    bool hasNormal = layout.normal != kFvfAbsent;
-    for (size_t b = 0; b < m_bones.size(); ++b) {
-        const Bone& bone = m_bones[b];
-        const D3DXMATRIX& m = pBoneTransforms[b];
-        const D3DXMATRIX& n = pBoneInvTransposeTransforms ? pBoneInvTransposeTransforms[b] : m;
-        for (size_t i = 0; i < bone.vertices.size(); ++i) {
-            DWORD v = bone.vertices[i];
-            FLOAT w = bone.weights[i];
-            const BYTE* vertex = src + (size_t)v * layout.size;
-            D3DXVECTOR3 p((const FLOAT*)vertex), out;
-            // Bones are affine: no divide by w, so a zeroed bone matrix collapses vertices
-            // instead of producing NaNs.
-            D3DXVec3TransformNormal(&out, &p, &m);
-            positions[v] += (out + D3DXVECTOR3(m._41, m._42, m._43)) * w;
-            if (hasNormal) {
-                D3DXVECTOR3 normal((const FLOAT*)(vertex + layout.normal));
-                normals[v] += *D3DXVec3TransformNormal(&out, &normal, &n) * w;
-            }
-            moved[v] = true;
-        }
-    }
+    const bool hasNormal = m_layout.normal != kFvfAbsent;
+    const D3DXMATRIX* normalBones = pBoneInvTransposeTransforms ? pBoneInvTransposeTransforms : pBoneTransforms;
+    const Influence* influences = m_influences.data();
     for (DWORD v = 0; v < m_numVertices; ++v) {
-        if (!moved[v]) continue;
-        BYTE* vertex = dst + (size_t)v * layout.size;
-        std::memcpy(vertex, &positions[v], sizeof(FLOAT) * 3);
-        if (hasNormal) {
-            D3DXVec3Normalize(&normals[v], &normals[v]);
-            std::memcpy(vertex + layout.normal, &normals[v], sizeof(FLOAT) * 3);
+        const DWORD first = m_vertexStart[v], last = m_vertexStart[(size_t)v + 1];
+        if (first == last) continue;
+        const BYTE* from = src + v * stride;
+        BYTE* to = dst + v * stride;
+        FLOAT p[3];
+        std::memcpy(p, from, sizeof p);
+        FLOAT x = 0.0f, y = 0.0f, z = 0.0f;
+        for (DWORD i = first; i < last; ++i) {
+            const D3DXMATRIX& m = pBoneTransforms[influences[i].bone];
+            const FLOAT w = influences[i].weight;
+            x += (p[0] * m._11 + p[1] * m._21 + p[2] * m._31 + m._41) * w;
+            y += (p[0] * m._12 + p[1] * m._22 + p[2] * m._32 + m._42) * w;
+            z += (p[0] * m._13 + p[1] * m._23 + p[2] * m._33 + m._43) * w;
         }
+        const FLOAT position[3] = {x, y, z};
+        std::memcpy(to, position, sizeof position);
+        if (!hasNormal) continue;
+        FLOAT n[3];
+        std::memcpy(n, from + m_layout.normal, sizeof n);
+        D3DXVECTOR3 sum(0.0f, 0.0f, 0.0f);
+        for (DWORD i = first; i < last; ++i) {
+            const D3DXMATRIX& m = normalBones[influences[i].bone];
+            const FLOAT w = influences[i].weight;
+            sum.x += (n[0] * m._11 + n[1] * m._21 + n[2] * m._31) * w;
+            sum.y += (n[0] * m._12 + n[1] * m._22 + n[2] * m._32) * w;
+            sum.z += (n[0] * m._13 + n[1] * m._23 + n[2] * m._33) * w;
+        }
+        D3DXVec3Normalize(&sum, &sum);
+        std::memcpy(to + m_layout.normal, &sum, sizeof(FLOAT) * 3);
     }
     return S_OK;
 }

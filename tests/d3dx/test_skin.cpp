@@ -163,6 +163,37 @@ TEST(D3DXSkin, RejectsBadArguments) {
     skin->Release();
 }
 
+// Skinning keeps its per-vertex view of the influences between calls: influences changed after
+// a skinning, or a vertex format changed, count from the next one on.
+TEST(D3DXSkin, ChangesAfterSkinningCountAtTheNextSkinning) {
+    LPD3DXSKININFO skin = MakeSkin();
+    D3DXMATRIX bones[2];
+    D3DXMatrixTranslation(&bones[0], 10, 0, 0);
+    D3DXMatrixTranslation(&bones[1], 0, 20, 0);
+    std::vector<Vertex> src = SourceVertices(), dst(4);
+    ASSERT_EQ(skin->UpdateSkinnedMesh(bones, nullptr, src.data(), dst.data()), S_OK);
+    ExpectVec(dst[3].p, 5, 5, 5);  // no bone yet
+
+    const DWORD v3[] = {3, 0};
+    const float w3[] = {1.0f, 1.0f};
+    ASSERT_EQ(skin->SetBoneInfluence(1, 2, v3, w3), S_OK);  // bone 1 now moves v3 and v0, not v1, v2
+    ASSERT_EQ(skin->UpdateSkinnedMesh(bones, nullptr, src.data(), dst.data()), S_OK);
+    ExpectVec(dst[3].p, 5, 25, 5);
+    ExpectVec(dst[0].p, 12, 20, 0);  // both bones at full weight, summed as given
+    ExpectVec(dst[1].p, 5.5f, 0, 0);  // half of bone 0 only
+    ExpectVec(dst[2].p, 0, 1, 0);     // copied
+
+    // Positions only: the same vertices read as bare positions, 12 bytes apart.
+    ASSERT_EQ(skin->SetFVF(D3DFVF_XYZ), S_OK);
+    std::vector<D3DXVECTOR3> points = {D3DXVECTOR3(1, 0, 0), D3DXVECTOR3(2, 0, 0), D3DXVECTOR3(3, 0, 0),
+                                       D3DXVECTOR3(4, 0, 0)};
+    std::vector<D3DXVECTOR3> moved(4);
+    ASSERT_EQ(skin->UpdateSkinnedMesh(bones, nullptr, points.data(), moved.data()), S_OK);
+    ExpectVec(moved[3], 4, 20, 0);
+    ExpectVec(moved[2], 3, 0, 0);
+    skin->Release();
+}
+
 TEST(D3DXSkin, IsFreedOnLastRelease) {
     long before = LiveD3DXObjects();
     LPD3DXSKININFO skin = MakeSkin();

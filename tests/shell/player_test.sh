@@ -53,7 +53,7 @@ check_run() {
 
 # The start-up log of a complete start, so far as its steps have landed.
 startlog=$'windows\n->create the Direct3D interface\n->create a device class\n->turn on the 3D lighting
-->create an audio voice\n->create graphics\n->create lights\nD3D\nDInput\nfonts\n'
+->create an audio voice\n->create graphics\n->create lights\nD3D\nDInput\nfonts\nsounds\n'
 
 kh_start_display 800 600 || exit 1
 check_run "log on, windowed" "$windowed"$'\nlog=1\n' "stale line" "$startlog" "0,0 640x480"

@@ -101,6 +101,10 @@ kh_start_display() {
     fi
     export DISPLAY=":$(tr -dc '0-9' <"$fdfile")"
     rm -f "$fdfile"
+    # A virtual display draws with Mesa's llvmpipe. Its anisotropic texture filter (Mesa 22.3)
+    # can spin without end on the terrain seen from some places (the game froze for good after
+    # "\x -4" on the console); hiding the extension makes Wine filter linearly instead.
+    export MESA_EXTENSION_OVERRIDE="-GL_EXT_texture_filter_anisotropic -GL_ARB_texture_filter_anisotropic"
     kh_say "Xvfb $KH_XVFB_PID on $DISPLAY at ${width}x${height}"
     kh_private_prefix
 }
@@ -234,6 +238,33 @@ kh_close() {
 }
 
 kh_log() { cat "$KH_RUN_DIR/log.txt" 2>/dev/null; }
+
+# A test's two folders: SHOTS (kept for a person to look at; emptied of an earlier run's
+# screenshots) in `shots`, and a scratch folder of its own in `work`.
+kh_use_folders() {
+    shots=$1
+    work=$(mktemp -d)
+    mkdir -p "$shots"
+    rm -f "$shots"/*.png
+}
+
+# The red,green,blue (0-255) of one pixel of a screenshot.
+kh_pixel() {
+    convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+# Waits for the first presented play frame: the sky's clear colour in the top-left corner.
+# Start-up loads every model and texture first, which takes a while on a busy machine; gives up
+# (returns 1) after about two minutes.
+kh_wait_first_frame() {
+    local shot="$KH_RUN_DIR/first_frame.png"
+    for _ in $(seq 1 60); do
+        kh_screenshot "$shot"
+        [ "$(kh_pixel "$shot" 10 10)" = "77,121,255" ] && return 0
+        sleep 2
+    done
+    return 1
+}
 
 kh_expect_eq() {
     if [ "$2" == "$3" ]; then

@@ -8,15 +8,8 @@
 set -u
 source "$(dirname "$0")/../../tools/harness/harness.sh"
 exe=$1
-shots=$2
-work=$(mktemp -d)
-mkdir -p "$shots"
+kh_use_folders "$2"
 settings=$'[settings]\nresolution_detect=0\nresolution_width=1280\nresolution_height=800\nfullscreen=0\n'
-
-# The colour of one pixel as "r,g,b" (0-255).
-pixel() {
-    convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
-}
 
 # Percentage of pixels that differ by more than 8% between two screenshots.
 changed() {
@@ -52,18 +45,12 @@ kh_launch || { kh_expect_eq "window" yes no; kh_finish; exit 1; }
 kh_focus
 # The pointer rests in the middle, so that later motions are the only ones the game sees.
 kh_mouse_move 640 400
-# Start-up loads every model and texture first: on a busy machine that takes a while. The first
-# presented frame shows the sky in the corner.
-for _ in $(seq 1 60); do
-    kh_screenshot "$work/first.png"
-    [ "$(pixel "$work/first.png" 10 10)" = "77,121,255" ] && break
-    sleep 2
-done
+kh_wait_first_frame
 sleep 2
 
 echo "-- after start-up"
 kh_screenshot "$shots/1_start.png"
-kh_expect_eq "sky colour in the top-left corner" "77,121,255" "$(pixel "$shots/1_start.png" 10 10)"
+kh_expect_eq "sky colour in the top-left corner" "77,121,255" "$(kh_pixel "$shots/1_start.png" 10 10)"
 kh_expect_eq "the ground is mostly green" yes "$(at_least "$(green_share "$shots/1_start.png")" 60)"
 kh_expect_eq "the ground is textured, not flat" yes "$(at_least "$(ground_detail "$shots/1_start.png")" 15)"
 start_figure=$(figure_share "$shots/1_start.png")
@@ -103,7 +90,7 @@ sleep 1
 kh_screenshot "$shots/5_first_person.png"
 kh_expect_eq "the view changed" yes "$(at_least "$(changed "$shots/4_zoomed.png" "$shots/5_first_person.png")" 10)"
 kh_expect_eq "no figure in the middle" 0 "$(figure_share "$shots/5_first_person.png")"
-kh_expect_eq "sky still in the top-left corner" "77,121,255" "$(pixel "$shots/5_first_person.png" 10 10)"
+kh_expect_eq "sky still in the top-left corner" "77,121,255" "$(kh_pixel "$shots/5_first_person.png" 10 10)"
 
 kh_close
 kh_expect_eq "exit code after Alt+F4" 0 "$KH_EXIT"

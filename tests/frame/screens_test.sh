@@ -10,18 +10,10 @@
 set -u
 source "$(dirname "$0")/../../tools/harness/harness.sh"
 exe=$1
-shots=$2
-work=$(mktemp -d)
-mkdir -p "$shots"
-rm -f "$shots"/*.png
+kh_use_folders "$2"
 settings=$'[settings]\nresolution_detect=0\nresolution_width=1280\nresolution_height=800\nfullscreen=0\nlog=1\n'
 
 # ---- reading screenshots ----
-
-# The colour of one pixel as "r,g,b" (0-255).
-pixel() {
-    convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
-}
 
 # "yes" when two "r,g,b" colours differ by at most $3 in every channel.
 near() {
@@ -129,7 +121,7 @@ hold_settle() {
 
 # Checks for settle: "pixel_near NAME X Y RGB TOL", "region_changed BASE NAME GEOM PERCENT",
 # "region_same BASE NAME GEOM", "has_colour NAME GEOM EXPR COUNT", "lacks_colour NAME GEOM EXPR".
-pixel_near() { near "$4" "$(pixel "$(S "$1")" "$2" "$3")" "$5"; }
+pixel_near() { near "$4" "$(kh_pixel "$(S "$1")" "$2" "$3")" "$5"; }
 region_changed() { at_least "$(changed_in "$(S "$1")" "$(S "$2")" "$3")" "$4"; }
 region_same() { at_most "$(changed_in "$(S "$1")" "$(S "$2")" "$3")" 1; }
 has_colour() { at_least "$(count_where "$(S "$1")" "$2" "$3")" "$4"; }
@@ -182,7 +174,7 @@ rm -f "$(S beside)" "$(S buttons)"
 # motion would turn the camera.
 echo "-- the upper title button"
 click_settle 1180 180 2_play pixel_near 2_play 10 10 77,121,255 0
-kh_expect_eq "play: the sky again" "77,121,255" "$(pixel "$(S 2_play)" 10 10)"
+kh_expect_eq "play: the sky again" "77,121,255" "$(kh_pixel "$(S 2_play)" 10 10)"
 
 kh_key Escape
 settle 3_menu pixel_near 3_menu 10 10 46,72,153 3
@@ -205,7 +197,7 @@ rm -f "$(S settings_clicked)"
 
 echo "-- Resume"
 click_settle 560 500 4_resumed pixel_near 4_resumed 10 10 77,121,255 0
-kh_expect_eq "Resume: the sky without the veil" "77,121,255" "$(pixel "$(S 4_resumed)" 10 10)"
+kh_expect_eq "Resume: the sky without the veil" "77,121,255" "$(kh_pixel "$(S 4_resumed)" 10 10)"
 
 AWAY="640 400" hold_settle e 5_inventory_start has_colour 5_inventory_start "$MONEY_TEXT" "$WHITE" 10
 kh_expect_eq "start view: the money display" yes "$(has_colour 5_inventory_start "$MONEY_TEXT" "$WHITE" 10)"
@@ -320,5 +312,9 @@ kh_wait_exit 60
 kh_expect_eq "Quit Game: exit code" 0 "$KH_EXIT"
 # The log is never flushed before it closes, so its lines on disk show it was closed.
 kh_expect_match "Quit Game: the log was written out at close" $'^windows\n.*D3D\n.*fonts' "$(kh_log)"
+# The game's own count at exit of what it made and did not give back (a build with assertions).
+kh_expect_eq "Quit Game: nothing left alive" \
+    "Kestrane: left after shutdown: device 0, Direct3D 0, XAudio2 0, DirectInput 0, D3DX objects 0" \
+    "$(grep -a 'left after shutdown' "$KH_RUN_DIR/game.stderr" | tr -d '\r')"
 rm -rf "$work"
 kh_finish

@@ -6,9 +6,7 @@
 set -u
 source "$(dirname "$0")/../../tools/harness/harness.sh"
 exe=$1
-shots=$2
-work=$(mktemp -d)
-mkdir -p "$shots"
+kh_use_folders "$2"
 
 # The colour of one pixel as "r,g,b" (0-255).
 pixel() {

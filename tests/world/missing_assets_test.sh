@@ -6,9 +6,7 @@
 set -u
 source "$(dirname "$0")/../../tools/harness/harness.sh"
 exe=$1
-shots=$2
-work=$(mktemp -d)
-mkdir -p "$shots"
+kh_use_folders "$2"
 settings=$'[settings]\nresolution_detect=0\nresolution_width=640\nresolution_height=400\nfullscreen=0\nlog=1\n'
 startlog='windows
 ->create the Direct3D interface
@@ -19,7 +17,8 @@ startlog='windows
 ->create lights
 D3D
 DInput
-fonts'
+fonts
+sounds'
 
 kh_start_display 800 600 || exit 1
 # case name | path removed from the run folder
@@ -45,6 +44,7 @@ no terrain|Models/map.x
 no figure|Models/chara_PH.x
 no fonts folder|Fonts
 no textures at all|Materials
+no sounds folder|Sounds
 CASES
 rm -rf "$work"
 kh_finish

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# The chest as a player meets it, on a 1280x800 Xvfb. The console puts the player beside the chest
+# ("\x", "\z"): "Chest (F)" shows above the closed chest; F opens the lid over the next frames;
+# Escape closes it again; the console then puts the player out of reach and the caption goes.
+# The lid's motion is caught by pausing the game (SIGSTOP/SIGCONT to its process) between short
+# runs, so that a screenshot never falls between two frames; the series is kept in OUTDIR for a
+# person to look at. The checks read the screenshots: the caption's pure white text in the part of
+# the screen above the chest, and the chest's pixels changing while the lid moves and resting
+# where they started once it has closed.
+# Usage: chest_player_test.sh path/to/Kestrane.exe OUTDIR
+set -u
+source "$(dirname "$0")/../../tools/harness/harness.sh"
+exe=$1
+kh_use_folders "$2"
+# No debug overlay: closing the chest view turns it on, and it should not count as motion.
+settings=$'[settings]\nresolution_detect=0\nresolution_width=1280\nresolution_height=800\nfullscreen=0\ndebug=0\n'
+
+# Where the player stands: the chest in reach, to the right of the figure, its caption above it.
+caption_region="180x60+720+400"
+chest_region="260x200+700+440"
+
+# Pure white pixels in the caption's part of the screen: the caption's text is the only pure white
+# there.
+caption_pixels() {
+    convert "$1" -crop "$caption_region" +repage -fuzz 2% -fill black +opaque white -fill white -opaque white \
+        -format "%[fx:int(mean*w*h)]" info:
+}
+caption_shown() { [ "$(caption_pixels "$1")" -ge 30 ] && echo yes || echo no; }
+
+# Pixels of the chest's part of the screen that differ by more than 8% between two screenshots.
+chest_changed() {
+    compare -metric AE -fuzz 8% "$1[$chest_region]" "$2[$chest_region]" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1
+}
+
+at_least() { [ "$1" -ge "$2" ] && echo yes || echo "no ($1 < $2)"; }
+below() { [ "$1" -lt "$2" ] && echo yes || echo "no ($1 >= $2)"; }
+
+console() {
+    kh_key backslash
+    sleep 0.5
+    kh_type "$1"
+    kh_key Return
+    sleep 1
+}
+
+# The game runs for `seconds`, then holds still while a screenshot is taken.
+run_then_shoot() {
+    kill -CONT "$KH_GAME_PID" 2>/dev/null
+    sleep "$1"
+    kill -STOP "$KH_GAME_PID" 2>/dev/null
+    kh_screenshot "$2"
+}
+
+# Slices of `seconds` into PREFIX_NN.png until the chest has stayed the same for 8 slices after it
+# changed at least once (the lid has come to rest), at most `limit` slices. A key given is held
+# down for the first 3 slices: a frame reads F as held, not as pressed. Prints 1 when the chest
+# moved, else 0.
+shoot_motion() {
+    local prefix=$1 seconds=$2 limit=$3 key=${4:-} previous="" moved=0 still=0 i file
+    [ -n "$key" ] && timeout 10 xdotool keydown "$key"
+    for i in $(seq -w 1 "$limit"); do
+        file="${prefix}_$i.png"
+        run_then_shoot "$seconds" "$file"
+        [ -n "$key" ] && [ "$i" = "$(printf "%0${#limit}d" 3)" ] && timeout 10 xdotool keyup "$key"
+        if [ -n "$previous" ]; then
+            if [ "$(chest_changed "$previous" "$file")" -gt 50 ]; then
+                moved=1
+                still=0
+            else
+                still=$((still + 1))
+            fi
+        fi
+        previous=$file
+        [ "$moved" = 1 ] && [ "$still" -ge 8 ] && break
+    done
+    kill -CONT "$KH_GAME_PID" 2>/dev/null
+    echo "$moved"
+}
+
+kh_start_display 1280 800 || exit 1
+kh_layout "$work/game" "$exe" "$settings"
+kh_launch || { kh_expect_eq "window" yes no; kh_finish; exit 1; }
+kh_focus
+kh_mouse_move 640 400
+kh_wait_first_frame
+kh_screenshot "$shots/00_start.png"
+kh_expect_eq "no caption at the start, out of reach" no "$(caption_shown "$shots/00_start.png")"
+
+console 'z -3'
+console 'x -0.8'
+sleep 2
+kh_screenshot "$shots/01_closed_in_reach.png"
+kh_expect_eq "caption above the closed chest in reach" yes "$(caption_shown "$shots/01_closed_in_reach.png")"
+
+# F held: the lid opens over 38 frames and stays open.
+kill -STOP "$KH_GAME_PID"
+kh_expect_eq "the lid moved while opening" 1 "$(shoot_motion "$shots/02_opening" 0.3 120 f)"
+kh_screenshot "$shots/03_open.png"
+kh_expect_eq "the lid is open" yes "$(at_least "$(chest_changed "$shots/01_closed_in_reach.png" "$shots/03_open.png")" 500)"
+kh_expect_eq "no caption while the chest view is open" no "$(caption_shown "$shots/03_open.png")"
+
+# Escape closes the chest view; the lid swings back and rests where it started.
+kill -STOP "$KH_GAME_PID"
+timeout 10 xdotool key --delay 60 Escape
+kh_expect_eq "the lid moved while closing" 1 "$(shoot_motion "$shots/04_closing" 0.3 120)"
+kh_screenshot "$shots/05_closed_again.png"
+kh_expect_eq "the lid is back where it started" yes \
+    "$(below "$(chest_changed "$shots/01_closed_in_reach.png" "$shots/05_closed_again.png")" 300)"
+kh_expect_eq "caption again, in reach with the view closed" yes "$(caption_shown "$shots/05_closed_again.png")"
+
+# Out of reach: the caption goes.
+console 'z 10'
+sleep 2
+kh_screenshot "$shots/06_out_of_reach.png"
+kh_expect_eq "no caption out of reach" no "$(caption_shown "$shots/06_out_of_reach.png")"
+
+kh_close
+kh_expect_eq "exit code after Alt+F4" 0 "$KH_EXIT"
+rm -rf "$work"
+kh_finish

@@ -42,10 +42,14 @@ ChunkResult WalkChunks(WaveFile& file, const std::function<bool(const ChunkEntry
         if (entry.id == kChunkRiff) {
             riffSize = entry.size;
             walked = kFormTypeBytes;   // the sub-chunks follow the form type
-            std::uint8_t form[kFormTypeBytes];
-            read = ReadWhole(file, form, kFormTypeBytes);
-            if (read == ReadOutcome::Failed) return ResultFromSystemError(file.LastError());
-            if (read == ReadOutcome::Whole) entry.formType = Le32(form);
+            // Read only where the file holds it: a RIFF header may end the file (also one nested
+            // further in).
+            if (entry.dataPosition + kFormTypeBytes <= fileSize) {
+                std::uint8_t form[kFormTypeBytes];
+                read = ReadWhole(file, form, kFormTypeBytes);
+                if (read == ReadOutcome::Failed) return ResultFromSystemError(file.LastError());
+                if (read == ReadOutcome::Whole) entry.formType = Le32(form);
+            }
         }
         if (visit(entry)) return kChunkFound;
 

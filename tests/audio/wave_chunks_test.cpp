@@ -43,6 +43,13 @@ std::vector<std::uint8_t> NotRiff() {
     return out;
 }
 
+// A wave file that ends with the header of a second RIFF chunk: no form type follows it.
+std::vector<std::uint8_t> RiffHeaderAtTheEnd(const Chunk& fmt) {
+    std::vector<std::uint8_t> out = Riff({fmt});
+    out.insert(out.end(), {'R', 'I', 'F', 'F', 0x00, 0x80, 0x00, 0x3F});
+    return out;
+}
+
 std::vector<FindCase> FindCases() {
     const auto fmt = MakeChunk("fmt ", Bytes(16));
     const auto data = MakeChunk("data", Bytes(10));
@@ -66,6 +73,7 @@ std::vector<FindCase> FindCases() {
         {"cut inside the first header", Cut(plain, 6), kChunkRiff, kChunkNotFound, 0, 0},
         {"cut inside the form type", Cut(plain, 10), kChunkFormat, kChunkNotFound, 0, 0},
         {"cut inside the data's header", Cut(plain, 40), kChunkData, kChunkNotFound, 0, 0},
+        {"a second RIFF header ends the file", RiffHeaderAtTheEnd(fmt), kChunkData, kChunkNotFound, 0, 0},
         // The chunk found may run past the end: its size is reported as stored.
         {"data chunk running past the end", Cut(plain, 50), kChunkData, kChunkFound, 10, 44},
         {"a chunk before the data runs past the end",

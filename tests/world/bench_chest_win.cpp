@@ -9,7 +9,8 @@
 //    game's drawing step with caption (DrawWorldObject), each on the game thread.
 // 2. ID3DXSkinInfo::UpdateSkinnedMesh on the skinned fixture BCN_Epileptic.X (3 meshes on one
 //    skeleton), each library on its own load of the file, the same bone matrices, from and into
-//    plain memory: microseconds for all three meshes, and Wine's time over ours.
+//    plain memory: microseconds for all three meshes, and Wine's time over ours, after each
+//    side's result code.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -26,8 +27,8 @@
 #include "world/skinning.h"
 #include "world/world_object.h"
 
-namespace {
-
+// Outside the anonymous namespace: an interface declared there, with no implementation in this
+// program, lets the optimiser prove that no call through it can happen and drop the calls.
 // ID3DXSkinInfo of Wine's DLL up to UpdateSkinnedMesh, every slot in documented order; slots this
 // program never calls are declared without parameters to keep the later ones in place.
 struct WineSkinInfo : public IUnknown {
@@ -56,6 +57,8 @@ struct WineSkinInfo : public IUnknown {
                                                         const D3DMATRIX* boneInvTransposeTransforms,
                                                         LPCVOID verticesSrc, PVOID verticesDst) = 0;
 };
+
+namespace {
 
 // The median and the fastest of n samples after one untimed run; each sample is a batch lasting
 // at least kSampleMs (the timer under Wine counts in coarse steps). Microseconds per run.
@@ -244,6 +247,19 @@ void SkinningAgainstWine(int n, const wined3dx::Library& lib, IDirect3DDevice9* 
             static_cast<ID3DXSkinInfo*>(j.skin)->UpdateSkinnedMesh(matrices.data(), nullptr, j.source.data(),
                                                                     j.destination.data());
     };
+    // A library that refuses the call does none of the work (Wine 8's is a stub that answers
+    // E_NOTIMPL, 0x80004001): each side's result code goes beside its figure.
+    HRESULT wineResult = S_OK, ourResult = S_OK;
+    for (SkinJob& j : wine)
+        if (SUCCEEDED(wineResult))
+            wineResult = static_cast<WineSkinInfo*>(j.skin)->UpdateSkinnedMesh(matrices.data(), nullptr, j.source.data(),
+                                                                                j.destination.data());
+    for (SkinJob& j : ours)
+        if (SUCCEEDED(ourResult))
+            ourResult = static_cast<ID3DXSkinInfo*>(j.skin)->UpdateSkinnedMesh(matrices.data(), nullptr, j.source.data(),
+                                                                                j.destination.data());
+    std::printf("\nUpdateSkinnedMesh returned 0x%08lx (Wine) and 0x%08lx (ours)\n",
+                static_cast<unsigned long>(wineResult), static_cast<unsigned long>(ourResult));
     Timing* t = TimeInTurn(n, {runWine, runOurs});
     Timing wineTime = t[0], oursTime = t[1];
 

@@ -2,8 +2,9 @@
 //   - ID3DXFont::DrawTextA of a 23-character string in screen font 2, ours against Wine's
 //     d3dx9_43 with a font made from the same values;
 //   - ID3DXLine Begin / Draw (two points) / End, ours against Wine's;
-//   - a debug-overlay-sized frame of the 2D functions (100 texts and 20 lines) against the play
-//     frame (RenderFrame) it is drawn over.
+//   - a debug-overlay-sized frame of the 2D functions (100 texts and 20 lines), and the game's own
+//     debug overlay (DrawDebugOverlay with a full CPU graph), against the play frame (RenderFrame)
+//     they are drawn over.
 // Times are per call (or per frame) until the device has finished the work, median and fastest
 // of the samples, each side sampled in turn. Each side's line is also drawn once and read back,
 // since a library that draws nothing is not doing the same work (Wine's Draw returns E_NOTIMPL).
@@ -18,6 +19,8 @@
 #include <functional>
 #include <vector>
 
+#include "frame/debug_overlay.h"
+#include "frame/frame_stats.h"
 #include "frame/game_state.h"
 #include "frame/render_frame.h"
 #include "graphics/device.h"
@@ -195,7 +198,10 @@ int main(int argc, char** argv) {
     g_phaseChanged = false;
     g_skipPresent = false;
     for (int i = 0; i < 10; ++i) RenderFrame();
-    std::vector<double> frameMs, overlayMs;
+    std::vector<double> frameMs, overlayMs, gameOverlayMs;
+    // A full graph: the overlay at its busiest.
+    g_cpuHistory.clear();
+    for (int i = 0; i < 100; ++i) g_cpuHistory.push_back((i * 37) % 100);
     for (int i = 0; i < samples; ++i) {
         WaitForDevice();
         double start = NowMs();
@@ -203,11 +209,14 @@ int main(int argc, char** argv) {
         WaitForDevice();
         frameMs.push_back(NowMs() - start);
         overlayMs.push_back(SampleMs(OverlayDraws, 1));
+        gameOverlayMs.push_back(SampleMs(DrawDebugOverlay, 1));
     }
-    Timing frame = Summarise(frameMs), overlay = Summarise(overlayMs);
+    Timing frame = Summarise(frameMs), overlay = Summarise(overlayMs), gameOverlay = Summarise(gameOverlayMs);
     std::printf("\nplay frame (RenderFrame), median   %8.2f ms\n", frame.median);
     std::printf("overlay-sized 2D draws (100 texts, 20 lines), median %8.2f ms = %.3f of the frame (goal: under 0.1)\n",
                 overlay.median, overlay.median / frame.median);
+    std::printf("the game's debug overlay (%zu-point CPU graph), median %8.2f ms = %.3f of the frame (goal: under 0.1)\n",
+                g_cpuHistory.size(), gameOverlay.median, gameOverlay.median / frame.median);
     wineFont->Release();
     wineLine->Release();
     return 0;

@@ -74,8 +74,9 @@ DWORD BackBufferPixel(int x, int y) {
 }
 
 TEST_F(Overlay, FrameRateAgreesWithTheRateMeasuredOverTheSameWindows) {
-    // Closing times of the windows, as this test sees them: the start of the frame in which the
-    // counter went back to 0.
+    // Closing times of the windows, as this test sees them: the start of the frame that moved the
+    // deadline on. (A frame longer than a window closes one right after another, so the counter's
+    // going back to 0 does not show every close.)
     std::vector<double> closes;
     std::vector<int> framesBetween;
     std::vector<float> shown;
@@ -83,12 +84,13 @@ TEST_F(Overlay, FrameRateAgreesWithTheRateMeasuredOverTheSameWindows) {
     double start = Seconds();
     while (closes.size() < 4 && Seconds() - start < 30.0) {
         PumpMessages();
-        int before = g_frameCounter;
+        const bool started = g_fpsWindowStarted;
+        const long deadline = g_fpsDeadline;
         // The game reads its clock at the start of the frame: so does this test.
         double frameStart = Seconds();
         RenderFrame();
         ++frames;
-        if (g_frameCounter == 0 && before > 0) {
+        if (started && g_fpsDeadline != deadline) {
             closes.push_back(frameStart);
             framesBetween.push_back(frames);
             shown.push_back(g_fps);

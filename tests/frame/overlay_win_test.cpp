@@ -17,6 +17,7 @@
 #include "shell/cpu_meter.h"
 #include "shell/settings.h"
 #include "shell/window.h"
+#include "tests/graphics/back_buffer.h"
 
 namespace {
 
@@ -53,25 +54,9 @@ protected:
 };
 bool Overlay::s_ready = false;
 
-// The back buffer's pixel after the latest frame (read before the next Present replaces it is
-// not possible, so the frame is drawn without presenting).
-DWORD BackBufferPixel(int x, int y) {
-    IDirect3DSurface9* back = nullptr;
-    IDirect3DSurface9* copy = nullptr;
-    g_device->GetRenderTarget(0, &back);
-    D3DSURFACE_DESC desc;
-    back->GetDesc(&desc);
-    g_device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr);
-    g_device->GetRenderTargetData(back, copy);
-    D3DLOCKED_RECT locked;
-    RECT one = {x, y, x + 1, y + 1};
-    copy->LockRect(&locked, &one, D3DLOCK_READONLY);
-    DWORD pixel = *static_cast<const DWORD*>(locked.pBits) & 0xFFFFFF;
-    copy->UnlockRect();
-    copy->Release();
-    back->Release();
-    return pixel;
-}
+// The back buffer's pixel after the latest frame (a presented frame is gone, so the frame is
+// drawn without presenting).
+DWORD BackBufferPixel(int x, int y) { return test_back_buffer::ReadBackBuffer().At(x, y); }
 
 TEST_F(Overlay, FrameRateAgreesWithTheRateMeasuredOverTheSameWindows) {
     // Closing times of the windows, as this test sees them: the start of the frame that moved the

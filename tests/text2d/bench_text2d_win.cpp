@@ -27,6 +27,7 @@
 #include "shell/settings.h"
 #include "shell/window.h"
 #include "tests/d3dx/bench_clock.h"
+#include "tests/graphics/back_buffer.h"
 #include "text2d/draw_2d.h"
 
 namespace {
@@ -84,21 +85,9 @@ int LitPixelsAfter(const std::function<void()>& draw, int y, int x0, int x1) {
     g_device->BeginScene();
     draw();
     g_device->EndScene();
-    IDirect3DSurface9* back = nullptr;
-    IDirect3DSurface9* copy = nullptr;
-    g_device->GetRenderTarget(0, &back);
-    D3DSURFACE_DESC desc;
-    back->GetDesc(&desc);
-    g_device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy, nullptr);
-    g_device->GetRenderTargetData(back, copy);
-    D3DLOCKED_RECT locked;
-    copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
-    const DWORD* row = reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch);
+    test_back_buffer::Picture p = test_back_buffer::ReadBackBuffer();
     int lit = 0;
-    for (int x = x0; x <= x1; ++x) lit += (row[x] & 0xFFFFFF) ? 1 : 0;
-    copy->UnlockRect();
-    copy->Release();
-    back->Release();
+    for (int x = x0; x <= x1; ++x) lit += p.At(x, y) ? 1 : 0;
     return lit;
 }
 

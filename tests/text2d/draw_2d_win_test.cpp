@@ -9,11 +9,13 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/device.h"
 #include "shell/settings.h"
 #include "shell/window.h"
+#include "tests/graphics/back_buffer.h"
 #include "text2d/draw_2d.h"
 
 namespace {
@@ -92,26 +94,10 @@ protected:
     }
 
     Picture ReadBackBuffer() {
+        test_back_buffer::Picture back = test_back_buffer::ReadBackBuffer();
+        EXPECT_EQ(back.width, static_cast<UINT>(kWidth));
         Picture p;
-        IDirect3DSurface9* back = nullptr;
-        IDirect3DSurface9* copy = nullptr;
-        g_device->GetRenderTarget(0, &back);
-        D3DSURFACE_DESC desc;
-        back->GetDesc(&desc);
-        EXPECT_EQ(desc.Width, static_cast<UINT>(kWidth));
-        g_device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &copy,
-                                              nullptr);
-        g_device->GetRenderTargetData(back, copy);
-        D3DLOCKED_RECT locked;
-        copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
-        p.pixels.resize(static_cast<size_t>(kWidth) * kHeight);
-        for (int y = 0; y < kHeight; ++y) {
-            const DWORD* row = reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch);
-            for (int x = 0; x < kWidth; ++x) p.pixels[static_cast<size_t>(y) * kWidth + x] = row[x];
-        }
-        copy->UnlockRect();
-        copy->Release();
-        back->Release();
+        p.pixels = std::move(back.pixels);
         return p;
     }
 

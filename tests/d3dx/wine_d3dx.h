@@ -61,7 +61,7 @@ struct Mesh : public BaseMesh {
     virtual HRESULT STDMETHODCALLTYPE UnlockAttributeBuffer() = 0;
 };
 
-// ID3DXSkinInfo up to GetBoneOffsetMatrix.
+// ID3DXSkinInfo up to UpdateSkinnedMesh.
 struct SkinInfo : public IUnknown {
     virtual void STDMETHODCALLTYPE SetBoneInfluence() = 0;
     virtual void STDMETHODCALLTYPE SetBoneVertexInfluence() = 0;
@@ -78,6 +78,15 @@ struct SkinInfo : public IUnknown {
     virtual LPCSTR STDMETHODCALLTYPE GetBoneName(DWORD bone) = 0;
     virtual void STDMETHODCALLTYPE SetBoneOffsetMatrix() = 0;
     virtual D3DMATRIX* STDMETHODCALLTYPE GetBoneOffsetMatrix(DWORD bone) = 0;  // a D3DXMATRIX
+    virtual void STDMETHODCALLTYPE Clone() = 0;
+    virtual void STDMETHODCALLTYPE Remap() = 0;
+    virtual void STDMETHODCALLTYPE SetFVF() = 0;
+    virtual void STDMETHODCALLTYPE SetDeclaration() = 0;
+    virtual DWORD STDMETHODCALLTYPE GetFVF() = 0;
+    virtual void STDMETHODCALLTYPE GetDeclaration() = 0;
+    virtual HRESULT STDMETHODCALLTYPE UpdateSkinnedMesh(const D3DMATRIX* boneTransforms,
+                                                        const D3DMATRIX* boneInvTransposeTransforms,
+                                                        LPCVOID verticesSrc, PVOID verticesDst) = 0;
 };
 
 // The hierarchy records (D3DXMATERIAL, D3DXMESHDATA, D3DXMESHCONTAINER, D3DXFRAME).

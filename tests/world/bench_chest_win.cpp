@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "frame/chest_frame.h"
@@ -26,37 +27,6 @@
 #include "world/paths.h"
 #include "world/skinning.h"
 #include "world/world_object.h"
-
-// Outside the anonymous namespace: an interface declared there, with no implementation in this
-// program, lets the optimiser prove that no call through it can happen and drop the calls.
-// ID3DXSkinInfo of Wine's DLL up to UpdateSkinnedMesh, every slot in documented order; slots this
-// program never calls are declared without parameters to keep the later ones in place.
-struct WineSkinInfo : public IUnknown {
-    virtual void STDMETHODCALLTYPE SetBoneInfluence() = 0;
-    virtual void STDMETHODCALLTYPE SetBoneVertexInfluence() = 0;
-    virtual DWORD STDMETHODCALLTYPE GetNumBoneInfluences(DWORD bone) = 0;
-    virtual void STDMETHODCALLTYPE GetBoneInfluence() = 0;
-    virtual void STDMETHODCALLTYPE GetBoneVertexInfluence() = 0;
-    virtual void STDMETHODCALLTYPE GetMaxVertexInfluences() = 0;
-    virtual DWORD STDMETHODCALLTYPE GetNumBones() = 0;
-    virtual void STDMETHODCALLTYPE FindBoneVertexInfluenceIndex() = 0;
-    virtual void STDMETHODCALLTYPE GetMaxFaceInfluences() = 0;
-    virtual void STDMETHODCALLTYPE SetMinBoneInfluence() = 0;
-    virtual void STDMETHODCALLTYPE GetMinBoneInfluence() = 0;
-    virtual void STDMETHODCALLTYPE SetBoneName() = 0;
-    virtual void STDMETHODCALLTYPE GetBoneName() = 0;
-    virtual void STDMETHODCALLTYPE SetBoneOffsetMatrix() = 0;
-    virtual void STDMETHODCALLTYPE GetBoneOffsetMatrix() = 0;
-    virtual void STDMETHODCALLTYPE Clone() = 0;
-    virtual void STDMETHODCALLTYPE Remap() = 0;
-    virtual void STDMETHODCALLTYPE SetFVF() = 0;
-    virtual void STDMETHODCALLTYPE SetDeclaration() = 0;
-    virtual DWORD STDMETHODCALLTYPE GetFVF() = 0;
-    virtual void STDMETHODCALLTYPE GetDeclaration() = 0;
-    virtual HRESULT STDMETHODCALLTYPE UpdateSkinnedMesh(const D3DMATRIX* boneTransforms,
-                                                        const D3DMATRIX* boneInvTransposeTransforms,
-                                                        LPCVOID verticesSrc, PVOID verticesDst) = 0;
-};
 
 namespace {
 
@@ -219,7 +189,7 @@ void SkinningAgainstWine(int n, const wined3dx::Library& lib, IDirect3DDevice9* 
         wined3dx::Mesh* mesh = c->MeshData.pMesh;
         void* data = nullptr;
         mesh->LockVertexBuffer(D3DLOCK_READONLY, &data);
-        WineSkinInfo* skin = reinterpret_cast<WineSkinInfo*>(c->pSkinInfo);
+        wined3dx::SkinInfo* skin = c->pSkinInfo;
         CollectJob(mesh->GetNumBytesPerVertex(), mesh->GetNumVertices(), data, skin, skin->GetNumBones(), wine);
         mesh->UnlockVertexBuffer();
     });
@@ -237,30 +207,26 @@ void SkinningAgainstWine(int n, const wined3dx::Library& lib, IDirect3DDevice9* 
     for (const SkinJob& j : ours) bones = std::max(bones, j.bones);
     std::vector<D3DXMATRIX> matrices = BoneMatrices(bones);
 
-    auto runWine = [&] {
-        for (SkinJob& j : wine)
-            static_cast<WineSkinInfo*>(j.skin)->UpdateSkinnedMesh(matrices.data(), nullptr, j.source.data(),
-                                                                   j.destination.data());
+    // Skins every mesh of one library's load once, through that library's interface (Skin); the
+    // first failure, if any.
+    auto skinAll = [&](std::vector<SkinJob>& jobs, auto* libraryTag) {
+        using Skin = std::remove_pointer_t<decltype(libraryTag)>;
+        HRESULT result = S_OK;
+        for (SkinJob& j : jobs) {
+            HRESULT hr =
+                static_cast<Skin*>(j.skin)->UpdateSkinnedMesh(matrices.data(), nullptr, j.source.data(), j.destination.data());
+            if (SUCCEEDED(result)) result = hr;
+        }
+        return result;
     };
-    auto runOurs = [&] {
-        for (SkinJob& j : ours)
-            static_cast<ID3DXSkinInfo*>(j.skin)->UpdateSkinnedMesh(matrices.data(), nullptr, j.source.data(),
-                                                                    j.destination.data());
-    };
+    auto skinWine = [&] { return skinAll(wine, static_cast<wined3dx::SkinInfo*>(nullptr)); };
+    auto skinOurs = [&] { return skinAll(ours, static_cast<ID3DXSkinInfo*>(nullptr)); };
     // A library that refuses the call does none of the work (Wine 8's is a stub that answers
-    // E_NOTIMPL, 0x80004001): each side's result code goes beside its figure.
-    HRESULT wineResult = S_OK, ourResult = S_OK;
-    for (SkinJob& j : wine)
-        if (SUCCEEDED(wineResult))
-            wineResult = static_cast<WineSkinInfo*>(j.skin)->UpdateSkinnedMesh(matrices.data(), nullptr, j.source.data(),
-                                                                                j.destination.data());
-    for (SkinJob& j : ours)
-        if (SUCCEEDED(ourResult))
-            ourResult = static_cast<ID3DXSkinInfo*>(j.skin)->UpdateSkinnedMesh(matrices.data(), nullptr, j.source.data(),
-                                                                                j.destination.data());
+    // E_NOTIMPL, 0x80004001): each side's result code goes before the figures.
+    HRESULT wineResult = skinWine(), ourResult = skinOurs();
     std::printf("\nUpdateSkinnedMesh returned 0x%08lx (Wine) and 0x%08lx (ours)\n",
                 static_cast<unsigned long>(wineResult), static_cast<unsigned long>(ourResult));
-    Timing* t = TimeInTurn(n, {runWine, runOurs});
+    Timing* t = TimeInTurn(n, {[&] { skinWine(); }, [&] { skinOurs(); }});
     Timing wineTime = t[0], oursTime = t[1];
 
     DWORD wineVertices = 0, ourVertices = 0;

@@ -17,10 +17,7 @@ overlay_changed() {
 }
 
 kh_start_display 1280 800 || exit 1
-kh_layout "$work/game" "$exe" "$settings"
-kh_launch || { kh_expect_eq "window" yes no; kh_finish; exit 1; }
-kh_focus
-kh_wait_first_frame
+kh_start_game "$exe" "$settings"
 kh_key backslash
 sleep 0.5
 kh_type 'x -4'

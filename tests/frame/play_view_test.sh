@@ -40,12 +40,7 @@ ground_detail() {
 at_least() { [ "$1" -ge "$2" ] && echo yes || echo "no ($1 < $2)"; }
 
 kh_start_display 1280 800 || exit 1
-kh_layout "$work/game" "$exe" "$settings"
-kh_launch || { kh_expect_eq "window" yes no; kh_finish; exit 1; }
-kh_focus
-# The pointer rests in the middle, so that later motions are the only ones the game sees.
-kh_mouse_move 640 400
-kh_wait_first_frame
+kh_start_game "$exe" "$settings"
 sleep 2
 
 echo "-- after start-up"

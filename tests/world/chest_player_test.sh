@@ -78,11 +78,7 @@ shoot_motion() {
 }
 
 kh_start_display 1280 800 || exit 1
-kh_layout "$work/game" "$exe" "$settings"
-kh_launch || { kh_expect_eq "window" yes no; kh_finish; exit 1; }
-kh_focus
-kh_mouse_move 640 400
-kh_wait_first_frame
+kh_start_game "$exe" "$settings"
 kh_screenshot "$shots/00_start.png"
 kh_expect_eq "no caption at the start, out of reach" no "$(caption_shown "$shots/00_start.png")"
 

@@ -17,6 +17,10 @@
 #   kh_close                      Alt+F4 and wait for the exit; KH_EXIT holds the exit code
 #   kh_wait_exit [SECONDS]        wait for the game to end by itself; KH_EXIT as above
 #   kh_log                        print the run folder's log.txt
+#   kh_use_folders SHOTS          a test's screenshot folder (emptied) in `shots`, a scratch one in `work`
+#   kh_pixel FILE X Y             print one pixel of a screenshot as "r,g,b"
+#   kh_start_game EXE INI         layout, launch, focus, pointer to the middle, wait for the first frame
+#   kh_wait_first_frame           wait until the sky's colour shows in the top-left corner
 # Every wait is bounded (KH_TIMEOUT seconds, default 60). The harness ends only the processes it
 # started (Xvfb and the game), by their ids, when the script exits: sourcing installs the EXIT,
 # INT and TERM traps that do it.
@@ -87,6 +91,8 @@ trap 'exit 143' TERM
 
 kh_start_display() {
     local width=$1 height=$2 fdfile
+    KH_WIDTH=$width
+    KH_HEIGHT=$height
     fdfile=$(mktemp)
     # -displayfd lets Xvfb pick a free display number, so parallel runs never collide.
     Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" +extension GLX -nolisten tcp -noreset \
@@ -251,6 +257,18 @@ kh_use_folders() {
 # The red,green,blue (0-255) of one pixel of a screenshot.
 kh_pixel() {
     convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:
+}
+
+# The start most screenshot tests share: the run folder for EXE with SETTINGS in the scratch folder
+# (`work`), the game started and focused, the pointer resting in the middle of the display (so that
+# later motions are the only ones the game sees), and its first frame waited for. A game that shows
+# no window fails the check "window" and ends the test.
+kh_start_game() {
+    kh_layout "$work/game" "$1" "$2"
+    kh_launch || { kh_expect_eq "window" yes no; kh_finish; exit 1; }
+    kh_focus
+    kh_mouse_move $((KH_WIDTH / 2)) $((KH_HEIGHT / 2))
+    kh_wait_first_frame
 }
 
 # Waits for the first presented play frame: the sky's clear colour in the top-left corner.

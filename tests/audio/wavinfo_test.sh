@@ -7,23 +7,7 @@
 set -u
 wavinfo=$1
 src=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-check() {  # WHAT EXPECTED ACTUAL
-    if [ "$2" = "$3" ]; then
-        echo "ok: $1"
-    else
-        echo "FAILED: $1"
-        echo "  expected: $2"
-        echo "  actual:   $3"
-        failures=$((failures + 1))
-    fi
-}
-
-# The value of one "key": value line of the report (the first one with that key).
-field() { sed -nE "s/^ *\"$1\": (.*[^,]),?\$/\1/p" | head -n 1; }
+source "$(dirname "$0")/../tools/report_checks.sh"
 # The chunk ids in file order, space-separated.
 chunk_ids() { sed -nE 's/^ *"id": "(.*)",?$/\1/p' | tr '\n' ' ' | sed 's/ $//'; }
 
@@ -81,4 +65,4 @@ else
 fi
 
 echo "$failures failed"
-[ "$failures" -eq 0 ]
+checks_passed

@@ -6,23 +6,7 @@
 set -u
 fntinfo=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 src=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-check() {  # WHAT EXPECTED ACTUAL
-    if [ "$2" = "$3" ]; then
-        echo "ok: $1"
-    else
-        echo "FAILED: $1"
-        echo "  expected: $2"
-        echo "  actual:   $3"
-        failures=$((failures + 1))
-    fi
-}
-
-# The value of one "key": value line of the report (the first one with that key).
-field() { sed -nE "s/^ *\"$1\": (.*[^,]),?\$/\1/p" | head -n 1; }
+source "$(dirname "$0")/../tools/report_checks.sh"
 
 echo "-- the game's font, both forms"
 "$fntinfo" "$src/assets/Fonts/arial.fnt" >"$work/text.json" 2>"$work/text.err"
@@ -79,4 +63,4 @@ CASES
 "$fntinfo" >/dev/null 2>&1
 check "no argument: usage, exit code 2" 2 $?
 
-[ "$failures" -eq 0 ]
+checks_passed

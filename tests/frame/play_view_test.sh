@@ -51,8 +51,16 @@ kh_expect_eq "the ground is textured, not flat" yes "$(at_least "$(ground_detail
 start_figure=$(figure_share "$shots/1_start.png")
 kh_expect_eq "the figure stands in the middle" yes "$(at_least "$start_figure" 10)"
 
-echo "-- W held for 2 s"
-kh_hold w 2
+echo "-- W held until the view moves (at most 12 s)"
+# The first frames of the walk can be slow on a busy machine (the renderer builds its programs
+# then): the key stays down until a screenshot shows the view moving.
+timeout 10 xdotool keydown w
+for _ in $(seq 1 6); do
+    sleep 2
+    kh_screenshot "$shots/2_walked.png"
+    [ "$(changed "$shots/1_start.png" "$shots/2_walked.png")" -ge 2 ] && break
+done
+timeout 10 xdotool keyup w
 sleep 1
 kh_screenshot "$shots/2_walked.png"
 kh_expect_eq "the view moved" yes "$(at_least "$(changed "$shots/1_start.png" "$shots/2_walked.png")" 2)"

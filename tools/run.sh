@@ -5,23 +5,46 @@
 # it takes a screenshot, closes the game with Alt+F4 and says where the screenshot is.
 #   tools/run.sh          as above
 #   tools/run.sh --play   on a real display: keep playing until you close the window yourself
+#   tools/run.sh --i686   the 32-bit game we ship even where the kernel runs it only under QEMU's
+#                         emulator (tools/emu32.sh): about 40 times slower, a frame every few
+#                         seconds; can be combined with --play
 # KESTRANE_RUN_SECONDS (default 5) sets the wait before the screenshot; KESTRANE_OUT the output.
 set -u
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${KESTRANE_OUT:-$root/out}"
 play=0
-[ "${1:-}" = "--play" ] && play=1
+want_i686=0
+for arg in "$@"; do
+    case $arg in
+        --play) play=1 ;;
+        --i686) want_i686=1 ;;
+        *) echo "usage: $0 [--play] [--i686]" >&2; exit 2 ;;
+    esac
+done
 
 bash "$root/tools/setup.sh" || exit 1
+source "$root/tools/emu32.sh"
 mkdir -p "$out"
-# The 32-bit game is the one we ship; a host that executes no 32-bit programs gets the same game
-# built for x86_64 instead.
-if why=$(bash "$root/tools/detect-32bit.sh"); then
+# The 32-bit game is the one we ship; a host that runs 32-bit programs only under emulation gets
+# the same game built for x86_64 unless asked (--i686), and one that runs none always does.
+why=$(bash "$root/tools/detect-32bit.sh")
+kind=$?
+if [ "$kind" = 0 ]; then
     arch=i686
     echo "run: the 32-bit game ($why)"
+elif [ "$kind" = 2 ] && [ "$want_i686" = 1 ]; then
+    arch=i686
+    echo "run: the 32-bit game, emulated: expect a window after some seconds, the first frame after"
+    echo "run: a minute or so and then a frame every few seconds ($why)"
+    trap ke_leave EXIT
+    ke_enter || exit 1
+elif [ "$want_i686" = 1 ]; then
+    echo "run: the 32-bit game cannot run here ($why)" >&2
+    exit 1
 else
     arch=x86_64
-    echo "run: the 64-bit build of the game, since the 32-bit one cannot run here ($why)"
+    echo "run: the 64-bit build of the game, since the 32-bit one cannot run here at full speed ($why)"
+    [ "$kind" = 2 ] && echo "run: tools/run.sh --i686 runs the 32-bit game under the emulator"
 fi
 # The player gets an optimised build without the tests, in a folder of its own.
 build="$out/release-$arch"
@@ -30,6 +53,8 @@ cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cma
 cmake --build "$build" -j2 --target Kestrane || exit 1
 
 source "$root/tools/harness/harness.sh"
+# The harness stops what it started at exit; the emulator's binfmt entry goes too, when we hold it.
+trap 'kh_cleanup; ke_leave' EXIT
 rm -rf "$out/run"
 kh_layout "$out/run" "$build/shell/Kestrane.exe" || exit 1
 if [ -n "${DISPLAY:-}" ]; then
@@ -47,6 +72,10 @@ if ! kh_launch; then
 fi
 echo "run: window \"$(xdotool getwindowname "$KH_WINDOW")\" at $(kh_geometry)"
 kh_focus
+# An emulated game draws its first frame only after a minute or so: wait for it.
+if [ "$arch" = i686 ] && [ "$kind" = 2 ]; then
+    KH_TIMEOUT=300 kh_wait_first_frame || echo "run: no frame yet; the screenshot shows what there is"
+fi
 sleep "${KESTRANE_RUN_SECONDS:-5}"
 shot="$out/screenshots/kestrane-$(date +%Y%m%d-%H%M%S).png"
 kh_screenshot "$shot" || echo "run: the screenshot failed"

@@ -78,10 +78,31 @@ prepare_prefix() {
 }
 
 ( prepare_prefix 64 )
-if detected=$("$root/tools/detect-32bit.sh"); then
-  ( prepare_prefix 32 )
-  echo "setup: ready for both builds (prefixes $(kw_template_prefix 32) and $(kw_template_prefix 64))"
-else
-  echo "setup: this host runs no 32-bit programs, so only the 64-bit Windows build runs here ($detected)"
-  echo "setup: ready (Wine prefix $(kw_template_prefix 64))"
+
+# A kernel that executes no 32-bit programs can still run them through QEMU's user-mode emulator:
+# fetch it (only its binary, from Debian) where it is missing and we may register it.
+source "$root/tools/emu32.sh"
+native=0
+KESTRANE_NO_EMULATION=1 bash "$root/tools/detect-32bit.sh" >/dev/null || native=$?
+if [ "$native" = 1 ] && [ -z "${KESTRANE_NO_I686:-}" ] && [ "$(id -u)" = 0 ]; then
+  ke_fetch || true
+  ke_mount || true
 fi
+
+kind=0
+detected=$("$root/tools/detect-32bit.sh") || kind=$?
+case $kind in
+  0)
+    ( prepare_prefix 32 )
+    echo "setup: ready for both builds (prefixes $(kw_template_prefix 32) and $(kw_template_prefix 64))"
+    ;;
+  2)
+    # Wine's first start of a prefix runs a dozen programs: about 20 s under the emulator.
+    ( trap ke_leave EXIT; ke_enter && prepare_prefix 32 )
+    echo "setup: ready for both builds, the 32-bit one emulated and slow ($detected)"
+    ;;
+  *)
+    echo "setup: this host runs no 32-bit programs, so only the 64-bit Windows build runs here ($detected)"
+    echo "setup: ready (Wine prefix $(kw_template_prefix 64))"
+    ;;
+esac

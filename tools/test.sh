@@ -8,14 +8,16 @@
 #   4. clang libFuzzer build; every fuzz_* target runs KESTRANE_FUZZ_SECONDS (45) with the seed
 #      folders listed in its tests/**/<name>.seeds
 #   5. both Windows builds (MinGW i686 and x86_64) + ctest under Wine on a private Xvfb: x86_64
-#      always; i686 where this host executes 32-bit programs (tools/detect-32bit.sh). Elsewhere
-#      the i686 tests that need Wine are counted as skipped and the reason is printed; its
-#      host-side tests (label "host", such as the imports check) still run.
+#      always; i686 as this host runs 32-bit programs (tools/detect-32bit.sh): natively, all of
+#      its tests; only under QEMU's emulator, the ones in EMULATED_TESTS below; not at all, none.
+#      The i686 tests that do not run are counted as skipped and the reason is printed; its
+#      host-side tests (label "host", such as the imports check) always run.
 # Build folders go to out/ (KESTRANE_OUT overrides). A failed build counts as one failure, and
 # what was built is still tested. KESTRANE_STAGES picks stages, e.g. "native windows";
 # KESTRANE_NO_I686=1 treats the host as one without 32-bit.
 set -u
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/tools/emu32.sh"
 out="${KESTRANE_OUT:-$root/out}"
 fuzz_seconds="${KESTRANE_FUZZ_SECONDS:-45}"
 stages="${KESTRANE_STAGES:-native asan fuzz windows}"   # a subset while working on one part
@@ -161,36 +163,97 @@ fuzz_stage() {
     done
 }
 
-# One Windows build and its tests. RUN=0 builds it all but runs only the tests that need no Wine
-# (label "host"); the others are counted as skipped.
+# The i686 tests worth running where 32-bit programs run only under QEMU's emulator (about 40
+# times slower): those that compute rather than animate, the readers under Wine, the shutdown
+# count, one player run and the check that both builds compute the same. The rest of the i686
+# tests are counted as skipped there.
+EMULATED_TESTS=(
+    # The D3DX layer: math, meshes, skinning, animation, the .x reader and loaders, textures,
+    # effects and fonts.
+    test_d3dx_math test_d3dx_mesh test_d3dx_skin test_d3dx_anim test_d3dx_intersect
+    test_xfile_inflate test_xfile_reader test_xfile_fixtures test_load_mesh test_load_hierarchy
+    test_d3dx_texture_image test_d3dx_texture_win test_d3dx_effect test_d3dx_font
+    # The game's models and animation on top of it.
+    world_bone_hierarchy_test world_animation_test world_model_test world_chest_pose_test
+    # The bitmap-font and wave readers, and their inspectors under Wine.
+    text2d_font_loader_test text2d_fntinfo_test audio_wave_chunks_test audio_wave_load_test
+    audio_wavinfo_test
+    # Shutdown gives back everything start-up made.
+    world_release_graphics_win_test
+    # The shipped game played once, and the two builds side by side.
+    shell_play_through_test tools_cross_build_test
+)
+
+# The ctest name filter for a list of tests.
+name_filter() {
+    local IFS='|'
+    echo "^($*)\$"
+}
+
+# One Windows build, configured and built (a failed build counts once).
 windows_build() {
-    local arch=$1 dir=$2 run=$3 rest
+    local arch=$1 dir=$2
     configure "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" ||
-        { fail "Windows $arch configure"; return; }
+        { fail "Windows $arch configure"; return 1; }
     build "$dir" || fail "Windows $arch build"
-    if [ "$run" = 1 ]; then
-        run_ctest "$dir"
-        return
-    fi
-    run_ctest "$dir" -L host
-    rest=$(count_ctest "$dir" -LE host)
+}
+
+# The i686 tests as this host allows: all of them (native), the table above (emulated), or only
+# those that need no Wine (label "host"). What does not run is counted as skipped.
+windows_i686_tests() {
+    local dir=$1 mode=$2 rest ran
+    case $mode in
+        native)
+            run_ctest "$dir"
+            return
+            ;;
+        emulated)
+            ke_enter || { fail "registering the i386 emulator"; return; }
+            run_ctest "$dir" -L host
+            run_ctest "$dir" -LE host -R "$(name_filter "${EMULATED_TESTS[@]}")"
+            ke_leave
+            ran=$(count_ctest "$dir" -LE host -R "$(name_filter "${EMULATED_TESTS[@]}")")
+            rest=$(( $(count_ctest "$dir" -LE host) - ${ran:-0} ))
+            echo "(${rest} i686 tests skipped: they animate, and here $why32)"
+            ;;
+        *)
+            run_ctest "$dir" -L host
+            rest=$(count_ctest "$dir" -LE host)
+            echo "(${rest:-0} i686 tests skipped: they run under the 32-bit Wine, and here $why32)"
+            ;;
+    esac
     skipped=$((skipped + ${rest:-0}))
-    echo "(${rest:-0} $arch tests skipped: they run under the 32-bit Wine, and here $why32)"
 }
 
 windows_stage() {
-    local dir="$out/win" runs32=1
+    local dir="$out/win" mode=native
     mkdir -p "$out"
-    why32=$(bash "$root/tools/detect-32bit.sh") || runs32=0
-    echo "i686 tests under Wine: $( [ "$runs32" = 1 ] && echo run || echo skipped) ($why32)"
+    why32=$(bash "$root/tools/detect-32bit.sh")
+    case $? in
+        0) mode=native ;;
+        2) mode=emulated ;;
+        *) mode=none ;;
+    esac
+    case $mode in
+        native) echo "i686 tests under Wine: run ($why32)" ;;
+        emulated) echo "i686 tests under Wine: those that fit emulation (${#EMULATED_TESTS[@]} listed; $why32)" ;;
+        *) echo "i686 tests under Wine: skipped ($why32)" ;;
+    esac
     (
         # A private display with GLX for the tests that open windows; the harness stops it.
         source "$root/tools/harness/harness.sh"
+        trap 'ke_leave; kh_cleanup' EXIT
         kh_start_display 1280 800 || exit 1
-        echo "--- i686 (the game we ship)"
-        windows_build i686 "$dir" "$runs32"
-        echo "--- x86_64"
-        windows_build x86_64 "$out/win64" 1
+        # Both builds first: the i686 tests compare their results with the x86_64 build's.
+        echo "--- building i686 (the game we ship) and x86_64"
+        windows_build i686 "$dir"
+        windows_build x86_64 "$out/win64"
+        echo "--- x86_64 tests"
+        [ -f "$out/win64/CTestTestfile.cmake" ] && run_ctest "$out/win64"
+        echo "--- i686 tests ($mode)"
+        started_i686=$SECONDS
+        [ -f "$dir/CTestTestfile.cmake" ] && windows_i686_tests "$dir" "$mode"
+        echo "(i686 tests took $(( (SECONDS - started_i686) / 60 )) min $(( (SECONDS - started_i686) % 60 )) s)"
         echo "$passed $failed $skipped" >"$dir.counts"
     ) || fail "virtual display for the Windows tests"
     if [ -f "$dir.counts" ]; then

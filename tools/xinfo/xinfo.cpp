@@ -1,12 +1,17 @@
 // xinfo: loads a .x file with our D3DX layer and prints what came out, as JSON on stdout.
 //
-// Usage: xinfo FILE. Prints the frame tree (names, matrices, mesh containers with their
+// Usage: xinfo [--pose SECONDS] FILE. Prints the frame tree (names, matrices, mesh containers with their
 // vertex and face counts, FVF, materials and texture names, attribute table, bones and their
 // influence counts), the file collapsed into one mesh as D3DXLoadMeshFromX gives it, and the
 // animation sets (names, periods, per-animation key counts). A file that does not load makes it
 // exit with status 1 and the reason on stderr. Modders use it to check models; tests compare it
 // with other readers.
+// With --pose, the first animation set is played to that time and the output also holds every
+// frame's combined matrix and every skinned mesh's vertex positions in that pose: the numbers the
+// game draws, which the 32- and 64-bit builds must agree on.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "d3dx/d3dx9.h"
@@ -147,14 +152,95 @@ void PrintCollapsedMesh(JsonWriter& w, const char* path) {
     mesh->Release();
 }
 
+// Combined (model-space) matrices of every frame, parent before child, in tree order.
+void CombineFrames(const D3DXFRAME* f, const D3DXMATRIX& parent, std::vector<const D3DXFRAME*>& frames,
+                   std::vector<D3DXMATRIX>& combined) {
+    for (; f; f = f->pFrameSibling) {
+        D3DXMATRIX m;
+        D3DXMatrixMultiply(&m, &f->TransformationMatrix, &parent);
+        frames.push_back(f);
+        combined.push_back(m);
+        CombineFrames(f->pFrameFirstChild, m, frames, combined);
+    }
+}
+
+const D3DXMATRIX* CombinedOf(const char* name, const std::vector<const D3DXFRAME*>& frames,
+                             const std::vector<D3DXMATRIX>& combined) {
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (name && frames[i]->Name && std::strcmp(frames[i]->Name, name) == 0) return &combined[i];
+    return nullptr;
+}
+
+// One skinned container's vertex positions after skinning with the posed bones.
+void PrintSkinnedPositions(JsonWriter& w, const D3DXMESHCONTAINER* c, const std::vector<const D3DXFRAME*>& frames,
+                           const std::vector<D3DXMATRIX>& combined) {
+    ID3DXSkinInfo* skin = c->pSkinInfo;
+    ID3DXMesh* mesh = c->MeshData.pMesh;
+    std::vector<D3DXMATRIX> bones(skin->GetNumBones());
+    for (DWORD b = 0; b < bones.size(); ++b) {
+        const D3DXMATRIX* bone = CombinedOf(skin->GetBoneName(b), frames, combined);
+        D3DXMATRIX identity;
+        D3DXMatrixIdentity(&identity);
+        D3DXMatrixMultiply(&bones[b], skin->GetBoneOffsetMatrix(b), bone ? bone : &identity);
+    }
+    const DWORD stride = mesh->GetNumBytesPerVertex(), count = mesh->GetNumVertices();
+    std::vector<unsigned char> posed(static_cast<size_t>(stride) * count);
+    void* source = nullptr;
+    if (FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, &source))) return;
+    skin->UpdateSkinnedMesh(bones.data(), nullptr, source, posed.data());
+    mesh->UnlockVertexBuffer();
+    std::vector<float> positions;
+    for (DWORD v = 0; v < count; ++v) {
+        float xyz[3];
+        std::memcpy(xyz, &posed[static_cast<size_t>(v) * stride], sizeof(xyz));
+        positions.insert(positions.end(), xyz, xyz + 3);
+    }
+    w.BeginObject();
+    w.String("name", c->Name);
+    w.NumberArray("positions", positions.data(), static_cast<int>(positions.size()));
+    w.EndObject();
+}
+
+// The scene at `seconds` into the first animation set: frame matrices, then skinned meshes.
+void PrintPose(JsonWriter& w, LPD3DXFRAME root, LPD3DXANIMATIONCONTROLLER controller, double seconds) {
+    if (controller) controller->AdvanceTime(seconds, nullptr);
+    std::vector<const D3DXFRAME*> frames;
+    std::vector<D3DXMATRIX> combined;
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    CombineFrames(root, identity, frames, combined);
+    w.BeginObject("pose");
+    w.Number("seconds", seconds);
+    w.BeginArray("frames");
+    for (size_t i = 0; i < frames.size(); ++i) {
+        w.BeginObject();
+        w.String("name", frames[i]->Name);
+        PrintMatrix(w, "combined", combined[i]);
+        w.EndObject();
+    }
+    w.EndArray();
+    w.BeginArray("skinnedMeshes");
+    for (const D3DXFRAME* f : frames)
+        for (const D3DXMESHCONTAINER* c = f->pMeshContainer; c; c = c->pNextMeshContainer)
+            if (c->pSkinInfo && c->MeshData.pMesh) PrintSkinnedPositions(w, c, frames, combined);
+    w.EndArray();
+    w.EndObject();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: xinfo FILE.x\n");
+    double poseSeconds = -1;
+    if (argc == 4 && std::strcmp(argv[1], "--pose") == 0) {
+        char* end = nullptr;
+        poseSeconds = std::strtod(argv[2], &end);
+        if (end == argv[2] || *end || !(poseSeconds >= 0)) poseSeconds = -2;
+    }
+    if ((argc != 2 && argc != 4) || (argc == 4 && poseSeconds < 0)) {
+        std::fprintf(stderr, "usage: xinfo [--pose SECONDS] FILE.x\n");
         return 2;
     }
-    const char* path = argv[1];
+    const char* path = argv[argc - 1];
     KeepAllocator alloc;
     LPD3DXFRAME root = nullptr;
     LPD3DXANIMATIONCONTROLLER controller = nullptr;
@@ -185,6 +271,7 @@ int main(int argc, char** argv) {
     w.EndArray();
     w.Integer("animationSetCount", sets);
     w.Integer("animationCount", animations);
+    if (poseSeconds >= 0) PrintPose(w, root, controller, poseSeconds);
     w.EndObject();
     w.Finish();
     if (controller) controller->Release();

@@ -41,7 +41,7 @@ probe "$@"
 if [ "$status" -eq 0 ]; then
     # A program that runs may owe it to an i386 binfmt entry (ours, held by a run in progress, or
     # the host's own qemu-user-binfmt): then it runs emulated, whatever the kernel could do.
-    if entry=$(ke_i386_entry); then
+    if ke_is_i386 "$program" && entry=$(ke_i386_entry); then
         echo "32-bit: emulated ($program runs through the binfmt entry $entry)"
         exit 2
     fi

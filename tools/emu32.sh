@@ -92,6 +92,11 @@ ke_unavailable_reason() {
 
 ke_available() { [ -z "$(ke_unavailable_reason)" ]; }
 
+# Whether FILE is an i386 ELF program, the kind the entry hands to the emulator.
+ke_is_i386() {
+    [ "$(od -An -t x1 -N 20 "$1" 2>/dev/null | tr -d ' \n' | cut -c1-10,37-40)" = 7f454c46010300 ]
+}
+
 # Prints the name of an enabled binfmt entry that takes i386 programs, ours or the host's own.
 ke_i386_entry() {
     local entry magic

@@ -5,9 +5,10 @@
 # Used by tools/test.sh and tools/run.sh before anything else.
 #
 # Both Windows builds are set up: the 32-bit one we ship and the 64-bit one. Whether this kernel
-# executes 32-bit programs at all is found out by running one (tools/detect-32bit.sh); the 32-bit
-# prefix is prepared only where it does, the 64-bit prefix always. A host without 32-bit is not a
-# failure: set-up says so in one line.
+# executes 32-bit programs is found out by running one (tools/detect-32bit.sh). Where it does not,
+# QEMU's i386 emulator is fetched (tools/emu32.sh) and the 32-bit prefix is prepared under it; the
+# 64-bit prefix always. A host that runs no 32-bit programs even so (no root, no binfmt_misc) is
+# not a failure: set-up says so in one line.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The 32-bit detection against programs whose fate is known: one the kernel refuses to execute,
-# one that runs, and the cases around them. Every case is one row: what is run, the switch, the
-# expected exit code and the start of the one line it prints.
+# one that runs, and the cases around them, then a real 32-bit program through the emulator where
+# this host has it. Every case is one row: what is run, the environment, the expected exit code
+# and the start of the one line it prints.
 set -u
 detect=$1
 scratch=$(mktemp -d)
@@ -17,23 +18,57 @@ printf '#!/bin/sh\nexit 3\n' >"$scratch/fails"
 chmod +x "$scratch/runs" "$scratch/fails"
 
 failures=0
-# program | KESTRANE_NO_I686 | expected exit | expected line (prefix)
-while IFS='|' read -r program switch code line; do
-    actual=$(KESTRANE_NO_I686="$switch" bash "$detect" $program)
+# check NAME EXPECTED-EXIT EXPECTED-LINE-START COMMAND...: one answer of the detection.
+check() {
+    local name=$1 code=$2 line=$3 actual status
+    shift 3
+    actual=$("$@")
     status=$?
     if [ "$status" = "$code" ] && [[ "$actual" == "$line"* ]] && [ "$(wc -l <<<"$actual")" = 1 ]; then
-        echo "ok   $program (switch '$switch'): $actual"
+        echo "ok   $name: $actual"
     else
-        echo "FAIL $program (switch '$switch'): expected $code [$line...], got $status [$actual]"
+        echo "FAIL $name: expected $code [$line...], got $status [$actual]"
         failures=$((failures + 1))
     fi
+}
+
+refused="$scratch/foreign did not run (exit 126, exec format error)"
+# program | environment | expected exit | expected line (prefix)
+while IFS='|' read -r program environment code line; do
+    # shellcheck disable=SC2086
+    check "$program ($environment)" "$code" "$line" env $environment bash "$detect" $program
 done <<ROWS
-$scratch/foreign --version||1|no 32-bit: $scratch/foreign did not run (exit 126, exec format error)
-$scratch/runs --version||0|32-bit: $scratch/runs runs
-$scratch/fails||1|no 32-bit: $scratch/fails did not run (exit 3)
+$scratch/foreign --version|KESTRANE_NO_EMULATION=1|1|no 32-bit: $refused; emulation switched off
+$scratch/foreign --version|KESTRANE_QEMU_DIR=$scratch/no-qemu|1|no 32-bit: $refused, and no emulator:
+$scratch/runs --version||0|32-bit: native ($scratch/runs runs)
+$scratch/fails|KESTRANE_NO_EMULATION=1|1|no 32-bit: $scratch/fails did not run (exit 3)
 $scratch/missing --version||1|no 32-bit: $scratch/missing is not installed
-$scratch/runs --version|1|1|no 32-bit: switched off by KESTRANE_NO_I686=1
-$scratch/runs --version|0|0|32-bit: $scratch/runs runs
+$scratch/runs --version|KESTRANE_NO_I686=1|1|no 32-bit: switched off by KESTRANE_NO_I686=1
+$scratch/runs --version|KESTRANE_NO_I686=0|0|32-bit: native ($scratch/runs runs)
 ROWS
+
+# A real 32-bit program on a kernel that refuses it: with the emulator it runs, and the host is
+# left as it was found (no binfmt entry of ours, no holder).
+source "$(dirname "$detect")/emu32.sh"
+wineserver32=/usr/lib/wine/wineserver32
+if [ ! -f "$wineserver32" ]; then
+    echo "skipped the emulated case: no $wineserver32"
+elif KESTRANE_NO_EMULATION=1 bash "$detect" >/dev/null; then
+    echo "skipped the emulated case: this kernel runs 32-bit programs itself"
+elif ! ke_available; then
+    echo "skipped the emulated case: $(ke_unavailable_reason)"
+else
+    before=$(ls "$KE_BINFMT")
+    check "$wineserver32 under the emulator" 2 "32-bit: emulated ($wineserver32 runs" \
+        bash "$detect"
+    check "the same, asked again" 2 "32-bit: emulated" bash "$detect"
+    after=$(ls "$KE_BINFMT")
+    if [ "$before" = "$after" ]; then
+        echo "ok   binfmt entries as before: $(tr '\n' ' ' <<<"$after")"
+    else
+        echo "FAIL binfmt entries changed: [$before] became [$after]"
+        failures=$((failures + 1))
+    fi
+fi
 echo "$failures failed case(s)"
 [ "$failures" -eq 0 ]

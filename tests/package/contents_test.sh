@@ -4,9 +4,9 @@
 # captioned with the version; the exe of the build's format importing system DLLs only, stripped,
 # with no build folder in it, a zero PE time stamp and a debug link to the .debug file beside the
 # zip; and an address in the game's code resolves to its function through that .debug file.
-# Usage: contents_test.sh ZIP DEBUG VERSION EXE-FORMAT OBJDUMP ADDR2LINE BUILD-DIR
+# Usage: contents_test.sh ZIP DEBUG VERSION EXE-FORMAT OBJDUMP NM ADDR2LINE BUILD-DIR
 set -u
-zip=$1 debug=$2 version=$3 format=$4 objdump=$5 addr2line=$6 build=$7
+zip=$1 debug=$2 version=$3 format=$4 objdump=$5 nm=$6 addr2line=$7 build=$8
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 failures=0
@@ -51,14 +51,19 @@ for dir in "$root" "$build"; do
 done
 
 echo "-- a crash address back to the code"
-address=$("$objdump" -t "$debug" | awk '$NF == "WinMain" || $NF == "WinMain@16" { print $(NF-1) }' | head -n 1)
-[ -n "$address" ] && address=0x$address
-resolved=$("$addr2line" -f -e "$debug" "$address" 2>&1 | head -n 2 | tr '\n' ' ')
-echo "WinMain at ${address:-?}: $resolved"
-expect_eq "the .debug file names the function at WinMain's address" WinMain "$(cut -d' ' -f1 <<<"$resolved" | sed 's/@16$//')"
-# Builds with line tables (-g, as tools/package.sh makes them) also give the source line.
-if "$objdump" -h "$debug" | grep -q '\.debug_line'; then
-    expect_eq "and its source line" "shell/main.cpp" "$(cut -d' ' -f2 <<<"$resolved" | cut -d: -f1)"
+address=$("$nm" "$debug" | awk '$3 == "WinMain" || $3 == "_WinMain@16" { print $1 }' | head -n 1)
+expect_eq "the .debug file keeps the symbol table (WinMain)" yes "$([ -n "$address" ] && echo yes || echo no)"
+expect_eq "the exe does not" "" "$("$nm" "$exe" 2>/dev/null | head -n 3)"
+# Builds with line tables (-g, as tools/package.sh makes them): an address inside WinMain, as a
+# crash report gives it, resolves to the function and its source line.
+if strings -a "$debug" | grep -q 'shell/main\.cpp'; then
+    inside=$(printf '0x%x' $((16#$address + 16)))
+    resolved=$("$addr2line" -f -e "$debug" "$inside" 2>&1 | head -n 2 | tr '\n' ' ')
+    echo "WinMain+16 = $inside: $resolved"
+    expect_eq "function at WinMain+16" WinMain "$(cut -d' ' -f1 <<<"$resolved" | sed -E 's/^_//; s/@16$//')"
+    expect_eq "its source file" "shell/main.cpp" "$(cut -d' ' -f2 <<<"$resolved" | cut -d: -f1)"
+else
+    echo "(no line tables in this build: only its symbol table resolves addresses)"
 fi
 
 echo "$failures failed check(s)"

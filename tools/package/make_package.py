@@ -18,6 +18,7 @@ shows in the zip.
 import argparse
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import time
@@ -87,6 +88,30 @@ def settings_version(path):
     return None
 
 
+def clear_pe_timestamp(path):
+    """objcopy and strip write the current time into the PE header they write out, and a checksum
+    over the file with it; the linker's time stamp was already 0 (--no-insert-timestamp), and 0 it
+    stays, with the checksum made anew."""
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    header = int.from_bytes(data[0x3C:0x40], "little")
+    if data[header:header + 4] != b"PE\0\0":
+        fail("%s is not a PE file" % path)
+    data[header + 8:header + 12] = bytes(4)  # after Signature, Machine, NumberOfSections
+    checksum_at = header + 24 + 64  # CheckSum in the optional header, PE32 and PE32+ alike
+    data[checksum_at:checksum_at + 4] = bytes(4)
+    # The image checksum: 16-bit one's-complement-style sum of the file, plus its length.
+    padded = data + bytes(len(data) % 2)
+    total = 0
+    for (word,) in struct.iter_unpack("<H", padded):
+        total += word
+        total = (total & 0xFFFF) + (total >> 16)
+    total = (total & 0xFFFF) + (total >> 16)
+    data[checksum_at:checksum_at + 4] = ((total + len(data)) & 0xFFFFFFFF).to_bytes(4, "little")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
 def run(*command):
     result = subprocess.run(command, capture_output=True, text=True)
     if result.returncode != 0:
@@ -118,8 +143,10 @@ def build(args):
     debug = os.path.join(args.out, name + ".debug")
     exe = os.path.join(tree, "Kestrane.exe")
     run(args.objcopy, "--only-keep-debug", args.exe, debug)
+    clear_pe_timestamp(debug)  # before the link below takes its checksum
     run(args.strip, "--strip-all", "-o", exe, args.exe)
     run(args.objcopy, "--add-gnu-debuglink=" + debug, exe)
+    clear_pe_timestamp(exe)
     os.chmod(debug, 0o644)
 
     zip_tree(tree, os.path.join(args.out, name + ".zip"), source_epoch(args.source))

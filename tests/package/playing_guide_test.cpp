@@ -8,6 +8,7 @@
 // under Wine; the native build checks the rest.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -321,8 +322,11 @@ Reaction WindowKeyDown(WPARAM key, bool* flag) {
     SendMessageA(window, WM_KEYDOWN, key, 1);
     bool after = *flag;
     DestroyWindow(window);
+    // Its WM_DESTROY posted WM_QUIT; the rest goes where the message loop would send it (a window
+    // with something to paint keeps its WM_PAINT waiting until it is dispatched).
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message != WM_QUIT) DispatchMessageA(&message);
     }
     return Changed(!before && after);
 }
@@ -422,7 +426,12 @@ TEST(PlayingGuide, EveryKeyItNamesIsOneTheGameReactsTo) {
     int notHere = 0;
     for (const KeyProbe& probe : kKeyProbes) {
         probed.insert({probe.table, probe.key});
+        std::printf("%-12s %-14s ", probe.table, probe.key);
+        std::fflush(stdout);
         Reaction reaction = probe.press();
+        std::printf("%s\n", reaction == Reaction::Reacts ? "reacts"
+                             : reaction == Reaction::None ? "NO REACTION"
+                                                          : "(pressed in the Windows build)");
         if (reaction == Reaction::NotInThisBuild) {
             ++notHere;
             continue;

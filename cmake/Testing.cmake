@@ -36,6 +36,7 @@ function(kestrane_add_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} gmock gtest_main)
   target_compile_definitions(${T_NAME} PRIVATE
     KESTRANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    KESTRANE_VERSION="${PROJECT_VERSION}"
     KESTRANE_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/../shared/fixtures")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()

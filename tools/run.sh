@@ -48,17 +48,22 @@ else
 fi
 # The player gets an optimised build without the tests, in a folder of its own.
 build="$out/release-$arch"
+[ -f "$build/shell/Kestrane.exe" ] || echo "run: building the game (the first build takes a few minutes)"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DKESTRANE_TESTS=OFF >/dev/null || exit 1
-cmake --build "$build" -j2 --target Kestrane || exit 1
+cmake --build "$build" -j2 --target Kestrane >"$build.build.log" 2>&1 ||
+    { cat "$build.build.log"; echo "run: the build failed"; exit 1; }
 
 source "$root/tools/harness/harness.sh"
 # The harness stops what it started at exit; the emulator's binfmt entry goes too, when we hold it.
 trap 'kh_cleanup; ke_leave' EXIT
 rm -rf "$out/run"
 kh_layout "$out/run" "$build/shell/Kestrane.exe" || exit 1
+ini() { sed -n "s/^$1=//p" "$out/run/settings.ini" | tr -d '\r'; }
+echo "run: $out/run holds the game as a player unpacks it; its settings.ini asks for" \
+    "$(ini resolution_width)x$(ini resolution_height), $([ "$(ini fullscreen)" = 0 ] && echo "in a window" || echo "full screen")"
 if [ -n "${DISPLAY:-}" ]; then
-    echo "run: on your display $DISPLAY"
+    echo "run: on your display $DISPLAY; starting Wine and the game (its window appears in a few seconds)"
 else
     play=0
     kh_start_display 1440 900 || exit 1
@@ -81,7 +86,9 @@ shot="$out/screenshots/kestrane-$(date +%Y%m%d-%H%M%S).png"
 kh_screenshot "$shot" || echo "run: the screenshot failed"
 
 if [ "$play" = 1 ]; then
-    echo "run: playing; close the window (Alt+F4) to end"
+    echo "run: playing. Controls: W A S D walk, mouse looks, F opens the chest, E the inventory,"
+    echo "run: Escape the menu, \\ the console (all in tools/package/PLAYING.txt)."
+    echo "run: Alt+F4, or Quit Game in the menu, ends the game"
     wait "$KH_GAME_PID"
     KH_EXIT=$?
     KH_GAME_PID=""

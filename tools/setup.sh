@@ -63,7 +63,8 @@ prepare_prefix() {
   local bits=$1
   kw_use "$bits"
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "setup: preparing the $bits-bit Wine prefix $WINEPREFIX"
+    echo "setup: preparing the $bits-bit Wine prefix $WINEPREFIX: Wine sets itself up there once,"
+    echo "setup: which takes a minute or two (later runs skip this)"
     DISPLAY= timeout 300 "$KW_LOADER" wineboot.exe --init >/dev/null 2>&1 || true
     timeout 120 "$WINESERVER" -w || true
   fi

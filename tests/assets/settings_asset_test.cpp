@@ -1,5 +1,6 @@
 // The shipped settings.ini read by the game's own LoadSettings (the platform's private-profile
-// reads): a windowed 1280 × 800 run with the debug overlay and the log on. Windows build, Wine.
+// reads): a windowed 1280 × 800 run with the debug overlay and the log on, captioned with the
+// project's version. Windows build, Wine.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -37,8 +38,8 @@ TEST(ShippedSettings, WindowedAt1280By800WithOverlayAndLog) {
   EXPECT_FALSE(g_fullscreen);
   EXPECT_TRUE(g_debugMode);
   EXPECT_TRUE(g_logEnabled);
-  EXPECT_STRNE("0", g_versionText);
-  EXPECT_LT(std::string(g_versionText).size(), 32u);
+  // The caption names the project's version, the one the release zips are named after.
+  EXPECT_STREQ("Kestrane " KESTRANE_VERSION, g_versionText);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The default settings file laid beside the executable: a windowed 1280 × 800 run with the debug
-// overlay and the start-up log on. Used by main.cpp.
+// overlay and the start-up log on. Used by main.cpp. The caption's version is the project's
+// (KESTRANE_VERSION, from CMakeLists.txt).
 //
 // CRLF line ends because the file is read on Windows and edited there with Notepad.
 #include "tools/assetgen/assetgen.h"
@@ -15,7 +16,7 @@ void GenerateSettings(const std::string& root) {
       "log=1",
       "",
       "[global]",
-      "version=Kestrane 0.1",
+      "version=Kestrane " KESTRANE_VERSION,
   };
   std::string text;
   for (const char* line : lines) {

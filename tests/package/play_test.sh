@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The release zip as a player meets it, on a 1280x800 Xvfb: unpacked into an empty folder outside
+# the repository, Kestrane.exe started there with nothing else around it (its own settings.ini:
+# windowed 1280x800, log on). The first frame comes; W held walks (the view changes); the console
+# puts the player beside the chest, whose caption shows, and F opens it (the loot window covers the
+# view); Alt+F4 ends the game with exit code 0. Afterwards log.txt holds every start-up step up to
+# "sounds", and it is the only file the game added to its folder. Screenshots stay in OUTDIR.
+# Runs for whichever build's zip it is given.
+# Usage: play_test.sh Kestrane-<version>-<platform>.zip OUTDIR
+set -u
+source "$(dirname "$0")/../../tools/harness/harness.sh"
+zip=$1
+kh_use_folders "$2"
+
+# Percentage of pixels above the debug overlay and the version caption (which change by
+# themselves) that differ by more than 8% between two screenshots.
+changed() {
+    local count
+    count=$(compare -metric AE -fuzz 8% "$1[1280x640+0+0]" "$2[1280x640+0+0]" null: 2>&1)
+    echo $((${count%%.*} * 100 / (1280 * 640)))
+}
+at_least() { [ "$1" -ge "$2" ] && echo yes || echo "no ($1 < $2)"; }
+
+# The chest's caption "Chest (F)" is the only pure white in its part of the screen when the player
+# stands where the console puts them (as in the chest player test).
+caption_pixels() {
+    convert "$1" -crop 180x60+720+400 +repage -fuzz 2% -fill black +opaque white \
+        -format "%[fx:int(mean*w*h)]" info:
+}
+
+console() {
+    kh_key backslash
+    sleep 0.5
+    kh_type "$1"
+    kh_key Return
+    sleep 1
+}
+
+unpacked=$(mktemp -d)
+echo "-- unpacked into $unpacked"
+unzip -q "$zip" -d "$unpacked" || { kh_expect_eq "unzip" 0 $?; kh_finish; exit 1; }
+mapfile -t top < <(ls -A "$unpacked")
+kh_expect_eq "one top folder" "1 $(basename "$zip" | sed -E 's/-win(32|64)\.zip$//')" "${#top[@]} ${top[0]}"
+game="$unpacked/${top[0]}"
+before=$(cd "$game" && find . | sort)
+
+kh_start_display 1280 800 || exit 1
+# Started as a double-click would: in its own folder, its output kept elsewhere, so that nothing
+# but the game itself writes there. The harness's own files go to the scratch folder.
+KH_RUN_DIR=$work
+(cd "$game" && exec "$KH_ROOT/tools/wine-run.sh" ./Kestrane.exe) >"$work/game.stdout" 2>"$work/game.stderr" &
+KH_GAME_PID=$!
+if ! kh_wait_for "$KH_TIMEOUT" eval 'kh_find_window || ! kh_alive "$KH_GAME_PID"' || [ -z "$KH_WINDOW" ]; then
+    kh_expect_eq "window" yes no
+    cat "$work/game.stderr"
+    kh_finish
+    exit 1
+fi
+kh_focus
+kh_mouse_move 640 400
+kh_wait_first_frame
+kh_screenshot "$shots/1_first_frame.png"
+kh_expect_eq "first frame: sky in the top-left corner" "77,121,255" "$(kh_pixel "$shots/1_first_frame.png" 10 10)"
+kh_expect_eq "window" "0,0 1280x800" "$(kh_geometry)"
+
+echo "-- W held until the view moves (at most 12 s)"
+timeout 10 xdotool keydown w
+for _ in $(seq 1 6); do
+    sleep 2
+    kh_screenshot "$shots/2_walked.png"
+    [ "$(changed "$shots/1_first_frame.png" "$shots/2_walked.png")" -ge 2 ] && break
+done
+timeout 10 xdotool keyup w
+kh_expect_eq "walking moved the view" yes "$(at_least "$(changed "$shots/1_first_frame.png" "$shots/2_walked.png")" 2)"
+
+echo "-- to the chest with the console, then F"
+console 'z -3'
+console 'x -0.8'
+sleep 2
+kh_screenshot "$shots/3_at_chest.png"
+kh_expect_eq "chest caption in reach" yes "$(at_least "$(caption_pixels "$shots/3_at_chest.png")" 30)"
+# F is read as held, not pressed: it stays down until the loot window shows (at most 12 s).
+timeout 10 xdotool keydown f
+for _ in $(seq 1 12); do
+    sleep 1
+    kh_screenshot "$shots/4_chest_open.png"
+    [ "$(changed "$shots/3_at_chest.png" "$shots/4_chest_open.png")" -ge 10 ] && break
+done
+timeout 10 xdotool keyup f
+kh_expect_eq "F opened the chest's loot window" yes \
+    "$(at_least "$(changed "$shots/3_at_chest.png" "$shots/4_chest_open.png")" 10)"
+
+kh_close
+kh_expect_eq "exit code after Alt+F4" 0 "$KH_EXIT"
+kh_expect_eq "log.txt, every start-up step up to sounds" \
+    "windows|->create the Direct3D interface|->create a device class|->turn on the 3D lighting|->create an audio voice|->create graphics|->create lights|D3D|DInput|fonts|sounds" \
+    "$(tr '\n' '|' <"$game/log.txt" 2>/dev/null | sed 's/|$//')"
+after=$(cd "$game" && find . | sort)
+kh_expect_eq "files the game added to its folder" "./log.txt" "$(comm -13 <(echo "$before") <(echo "$after") | tr '\n' ' ' | sed 's/ $//')"
+rm -rf "$work" "$unpacked"
+kh_finish

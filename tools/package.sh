@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the release: both Windows builds of the game in Release, each packed by its
+# kestrane_package target (cmake/Package.cmake) into out/dist/:
+#   Kestrane-<version>-win32.zip    the i686 game we ship
+#   Kestrane-<version>-win64.zip    the same game for x86_64
+#   Kestrane-<version>-win32.debug  the symbols stripped from each exe, to turn a crash address
+#   Kestrane-<version>-win64.debug  into a source line (addr2line -e FILE.debug ADDRESS)
+# The version is the CMake project's. Built twice from the same commit the zips have the same
+# bytes. Needs MinGW-w64 (tools/setup.sh installs it) and python3; no Wine.
+#   tools/package.sh [i686|x86_64 ...]   (default: both)
+# KESTRANE_OUT moves out/ elsewhere.
+set -u
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="${KESTRANE_OUT:-$root/out}"
+arches=("$@")
+[ ${#arches[@]} -gt 0 ] || arches=(i686 x86_64)
+
+mkdir -p "$out/dist"
+status=0
+for arch in "${arches[@]}"; do
+    case "$arch" in
+        i686 | x86_64) ;;
+        *) echo "package: unknown build $arch (i686 or x86_64)" >&2; exit 2 ;;
+    esac
+    if ! command -v "$arch-w64-mingw32-g++-posix" >/dev/null; then
+        echo "package: no MinGW-w64 compiler for $arch: run tools/setup.sh (as root, or with sudo)" >&2
+        exit 1
+    fi
+    build="$out/package-$arch"
+    echo "package: Release build for $arch in $build"
+    # -g only adds the debug sections that the packaging moves to the .debug file: GCC makes the
+    # same code with or without it.
+    if ! cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \
+            -DCMAKE_BUILD_TYPE=Release -DKESTRANE_TESTS=OFF -DCMAKE_C_FLAGS=-g -DCMAKE_CXX_FLAGS=-g \
+            >"$build.configure.log" 2>&1; then
+        cat "$build.configure.log"
+        status=1
+        continue
+    fi
+    if ! cmake --build "$build" -j2 --target kestrane_package; then
+        echo "package: the $arch build failed" >&2
+        status=1
+        continue
+    fi
+    cp "$build"/dist/Kestrane-*.zip "$build"/dist/Kestrane-*.debug "$out/dist/"
+done
+
+echo
+echo "package: in $out/dist:"
+(cd "$out/dist" && for f in Kestrane-*; do
+    printf '  %-28s %9d bytes  sha256 %s\n' "$f" "$(stat -c %s "$f")" "$(sha256sum "$f" | cut -c1-16)"
+done)
+exit $status

@@ -210,7 +210,8 @@ windows_i686_tests() {
         emulated)
             ke_enter || { fail "registering the i386 emulator"; return; }
             run_ctest "$dir" -L host
-            run_ctest "$dir" -LE host -R "$(name_filter "${EMULATED_TESTS[@]}")"
+            # Under the emulator the slowest of these took under 2 minutes on a busy machine.
+            run_ctest "$dir" -LE host -R "$(name_filter "${EMULATED_TESTS[@]}")" --timeout 600
             ke_leave
             ran=$(count_ctest "$dir" -LE host -R "$(name_filter "${EMULATED_TESTS[@]}")")
             rest=$(( $(count_ctest "$dir" -LE host) - ${ran:-0} ))

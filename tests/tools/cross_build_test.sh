@@ -5,13 +5,15 @@
 # animation sets, every frame's combined matrix and every skinned vertex in that pose. Numbers may
 # differ only as x87 and SSE arithmetic may (a relative 1e-5); everything else must be equal.
 # Usage: cross_build_test.sh XINFO32.exe XINFO64.exe FOLDER...
-# Exits 77 (skipped) when the 64-bit xinfo.exe has not been built.
+# A file both refuse with the same reason agrees too. Exits 77 (skipped) when the 64-bit xinfo.exe
+# has not been built.
 set -u
-xinfo32=$1
-xinfo64=$2
+[ -f "$2" ] || { echo "skipped: no 64-bit build at $2"; exit 77; }
+# Each run starts in the model's folder, so every path is made absolute first.
+xinfo32=$(realpath "$1")
+xinfo64=$(realpath "$2")
 shift 2
-[ -f "$xinfo64" ] || { echo "skipped: no 64-bit build at $xinfo64"; exit 77; }
-wine_run="$(dirname "$0")/../../tools/wine-run.sh"
+wine_run="$(cd "$(dirname "$0")/../../tools" && pwd)/wine-run.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 pose=0.7
@@ -36,6 +38,10 @@ import json, math, sys
 
 a_path, b_path, name = sys.argv[1:4]
 status = [open(p + ".status").read().strip() for p in (a_path, b_path)]
+errors = [open(p + ".err", errors="replace").read().strip() for p in (a_path, b_path)]
+if status[0] == status[1] != "0" and errors[0] == errors[1]:
+    print(f"ok   {name}: both refuse it alike: {errors[0][:120]}")
+    sys.exit(0)
 if status != ["0", "0"]:
     print(f"FAIL {name}: exit codes 32-bit {status[0]}, 64-bit {status[1]}")
     for p in (a_path, b_path):
@@ -90,7 +96,7 @@ print(f"ok   {name}: {a['frameCount']} frames, {a['meshContainerCount']} meshes,
 PY
             failures=$((failures + 1))
         fi
-    done < <(cd "$folder" && find . -name '*.x' | sort)
+    done < <(cd "$folder" && find . -name '*.x' -printf '%P\n' | sort)
 done
 echo "$files file(s), $failures different"
 [ "$files" -gt 0 ] && [ "$failures" -eq 0 ]

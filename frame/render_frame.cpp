@@ -15,6 +15,7 @@
 #include "frame/menu_screen.h"
 #include "frame/title_screen.h"
 #include "graphics/device.h"
+#include "input/key_presses.h"
 #include "input/mouse_mode.h"
 #include "input/typed_line.h"
 #include "shell/settings.h"
@@ -31,7 +32,8 @@ static const DWORD kAnisotropic = 3;  // D3DTEXF_ANISOTROPIC, also used as the m
 // The process clock in milliseconds, which times the frame-rate window.
 static long ClockMs() { return static_cast<long>(std::clock() * 1000.0 / CLOCKS_PER_SEC); }
 
-static bool KeyHeld(int virtualKey) { return GetKeyState(virtualKey) < 0; }
+// Down now, or pressed and released since the last frame: a tap shorter than a frame still counts.
+static bool KeyHeld(int virtualKey) { return GetKeyState(virtualKey) < 0 || KeyPressedSinceLastFrame(virtualKey); }
 
 // The button state as the window system reports it; a release is seen in exactly one frame.
 static void ReadClickState() {
@@ -139,6 +141,7 @@ void RenderFrame() {
         g_device->Present(nullptr, nullptr, nullptr, nullptr);
     }
     g_leftButtonReleased = false;
+    ForgetKeyPresses();
     SampleCpuStatistics();
 }
 

@@ -6,6 +6,7 @@
 
 #include "audio/sound_effects.h"
 #include "frame/game_state.h"
+#include "input/key_presses.h"
 #include "input/mouse_mode.h"
 #include "input/typed_line.h"
 #include "shell/settings.h"
@@ -80,7 +81,11 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         PostQuitMessage(0);
         return 0;
     case WM_KEYDOWN:
+        NoteKeyPress(static_cast<int>(wParam));
         OnWindowKeyDown(wParam);
+        break;
+    case WM_LBUTTONDOWN:
+        NoteKeyPress(VK_LBUTTON);
         break;
     case WM_KEYUP:
         if (wParam == VK_SHIFT) g_shiftDown = false;

@@ -20,6 +20,7 @@
 #   --out     folder for the runs' results (default out/asset-matrix)
 #   --report  the markdown table file x damage -> outcome (default OUT/report.md)
 #   --report-only  write the report from the results already in OUT (of a run cut short)
+#   --resume  keep the results already in OUT and run only the cases that have none
 # Exit status 0 when every run passed.
 set -u
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -30,6 +31,7 @@ reduced=0
 only=""
 report=""
 report_only=0
+resume=0
 while [ $# -gt 0 ]; do
     case "$1" in
     --exe) exe=$2; shift 2 ;;
@@ -39,6 +41,7 @@ while [ $# -gt 0 ]; do
     --out) out=$2; shift 2 ;;
     --report) report=$2; shift 2 ;;
     --report-only) report_only=1; shift ;;
+    --resume) resume=1; shift ;;
     --one) shift; break ;;   # internal: one run, see run_one
     *) echo "asset-matrix: unknown argument $1" >&2; exit 2 ;;
     esac
@@ -189,7 +192,7 @@ run_one() {
     done >"$result"
     if [ "$outcome" != pass ]; then
         mkdir -p "$out/failed"
-        cp -R "$dir" "$out/failed/$(echo "$specs" | tr '/|,' '_--')" 2>/dev/null
+        cp -R "$dir" "$out/failed/$(echo "$specs" | tr '/|,' '_@+')" 2>/dev/null
     fi
     rm -rf "$work"
 }
@@ -246,10 +249,16 @@ if [ -z "$exe" ] && [ "$report_only" = 0 ]; then
 fi
 exe="$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")"
 
-# Files in the order the full matrix runs them: one of each loader's kinds first, the many
-# interface textures (all read by the same loader) last, so that a run cut short has met them all.
+# Files in the order the full matrix runs them: first one file of each kind (every damage of it),
+# then the other models, fonts, sounds and model textures, and the many interface textures (all
+# read by the same loader) last, so that a matrix cut short has met every loader.
 priority_order() {
-    awk '{ p = 1 } /^Materials\// { p = 2 } /^Materials\/Textures\/(chest|gr01)/ { p = 1 } { print p "\t" $0 }' |
+    awk '{ p = 3 }
+         /^(Models|Fonts|Shaders|Sounds)\// || /^Materials\/Textures\/chest/ { p = 2 }
+         /^(Models\/chara_PH\.x|Models\/chest\.x|Fonts\/arial\.fnt|Fonts\/arial_0\.png)$/ { p = 1 }
+         /^(Shaders\/font\.fx|Sounds\/chest_open\.wav|Materials\/Textures\/gr01\.png)$/ { p = 1 }
+         /^settings\.ini$/ { p = 0 }
+         { print p "\t" $0 }' |
         sort -s -k1,1n | cut -f2-
 }
 
@@ -286,14 +295,16 @@ for run in "${!reduced_run[@]}"; do
     cases+=("$(echo "${reduced_run[$run]}" | sed -E 's/(^|,)[^:,]+:/\1/g')")
 done
 
+# One result file per case, named after it.
+result_file() { echo "$out/results/$(echo "$1" | tr '/|,' '_@+').txt"; }
+
 if [ "$report_only" = 0 ]; then
-    rm -rf "$out/results" "$out/failed"
+    [ "$resume" = 1 ] || rm -rf "$out/results" "$out/failed"
     mkdir -p "$out/results"
     echo "asset-matrix: ${#cases[@]} runs, $jobs at a time, with $exe" >&2
-    i=0
     for c in "${cases[@]}"; do
-        i=$((i + 1))
-        printf '%s\0%s\0' "$c" "$out/results/$(printf %04d $i).txt"
+        [ "$resume" = 1 ] && [ -s "$(result_file "$c")" ] && continue
+        printf '%s\0%s\0' "$c" "$(result_file "$c")"
     done | xargs -0 -n 2 -P "$jobs" sh -c '
         "$0" --out "$1" --one "$2" "$3" "$4" && sed "s/^/asset-matrix: /" "$4" >&2
     ' "$0" "$out" "$exe"

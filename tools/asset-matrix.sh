@@ -311,10 +311,13 @@ if [ "$report_only" = 0 ]; then
 fi
 
 # The report: one row per file, one column per damage.
+total=$(cat "$out/results"/*.txt 2>/dev/null | wc -l)
+expected=$(printf '%s\n' "${cases[@]}" | tr ',' '\n' | wc -l)
 {
     echo "# Damaged asset files: outcome per file and damage"
     echo
     echo "Game: \`$(basename "$exe")\` ($(file_bits "$exe")-bit) under $(wine --version 2>/dev/null || echo Wine)."
+    echo "Runs with a result: $total of $expected ($(cat "$out/results"/*.txt 2>/dev/null | awk -F'|' '$3 != "pass"' | wc -l) failed)."
     echo "Each cell: **pass** (start-up completed, ~10 s of play, Alt+F4 gave exit code 0, no unhandled"
     echo "exception, nothing written outside the run folder) or **FAIL**, and \`d\` when the debug channel"
     echo "named the file. \`-\`: the damage does not apply (binary files have no lines or numbers) or was not run."
@@ -355,8 +358,6 @@ fi
     done
 } >"$report"
 
-total=$(cat "$out/results"/*.txt 2>/dev/null | wc -l)
-expected=$(printf '%s\n' "${cases[@]}" | tr ',' '\n' | wc -l)
 failed=$(cat "$out/results"/*.txt 2>/dev/null | awk -F'|' '$3 != "pass"' | wc -l)
 if [ "$reduced" = 1 ]; then
     # Each reduced case is chosen so that its loader refuses the file: the line must be there.

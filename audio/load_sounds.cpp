@@ -2,6 +2,11 @@
 // Win32 file handles (see audio_engine.h).
 #include "audio/audio_engine.h"
 
+#include <stdio.h>
+
+#include <string>
+
+#include "shell/diagnostics.h"
 #include "world/paths.h"
 
 namespace {
@@ -38,13 +43,21 @@ private:
     std::uint32_t error_;
 };
 
-// Loads one effect; a file that cannot be opened or is refused leaves it silent.
+// Loads one effect; a file that cannot be opened or is refused leaves it silent, with the reason
+// on the debug channel.
 void LoadSoundFile(const SoundEffectFile& entry) {
-    HANDLE handle = CreateFileA(JoinPath(g_soundsDir, entry.file), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
+    const char* path = JoinPath(g_soundsDir, entry.file);
+    HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        char why[64];
+        DWORD error = GetLastError();
+        snprintf(why, sizeof why, "cannot open the file (error %lu%s)", static_cast<unsigned long>(error),
+                 error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ": no such file" : "");
+        ReportLoadFailure(path, why);
+    } else {
         Win32WaveFile file(handle);
-        LoadWave(file, *entry.effect, nullptr);   // wavinfo tells a modder why a file is refused
+        std::string reason;
+        if (!LoadWave(file, *entry.effect, &reason)) ReportLoadFailure(path, reason.c_str());
         CloseHandle(handle);
     }
     PrepareSoundEffect(*entry.effect, entry.volume);

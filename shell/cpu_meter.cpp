@@ -32,8 +32,15 @@ void CpuUsageMeter::Measure(std::uint64_t now) {
         std::uint64_t systemDelta = (t.systemKernel - lastSystemKernel) + (t.systemUser - lastSystemUser);
         if (systemDelta != 0) {
             std::uint64_t processDelta = (t.processKernel - lastProcessKernel) + (t.processUser - lastProcessUser);
+            // The process cannot have used more than the whole machine. When its time runs ahead,
+            // the system's count is updated in coarser steps than the process's (Wine reads it
+            // from the kernel's per-tick counters): keep the base and measure again at the next
+            // call, so the deltas span the system's next step. Once they span the long interval,
+            // a step is small beside them and what is left over is cut at 100.
+            std::int64_t span = static_cast<std::int64_t>(now - lastSampleTick);
+            if (processDelta > systemDelta && span >= 0 && static_cast<std::uint64_t>(span) <= kSlowInterval) return;
             double percent = static_cast<double>(processDelta) * 100.0 / static_cast<double>(systemDelta);
-            lastUsage = static_cast<std::int16_t>(static_cast<int>(percent));
+            lastUsage = static_cast<std::int16_t>(percent < 100.0 ? static_cast<int>(percent) : 100);
         }
     }
     lastSystemKernel = t.systemKernel;

@@ -2,7 +2,9 @@
 // overlay shows it. The share of the process's kernel-plus-user time in the whole system's
 // kernel-plus-user time (every processor, idle time included) between two measurements, in whole
 // percent. A meter measures again only once its interval has passed and otherwise answers with
-// its last value, so it can be asked every frame.
+// its last value, so it can be asked every frame. The figure stays within 0 to 100: a process time
+// that runs ahead of the system's (whose count moves in coarser steps) is measured again over a
+// longer span, up to the long interval, and what is still left over is cut at 100.
 //
 // The operating system's accounting is read through one seam, g_cpuClock, which the Windows
 // build points at the system's calls (cpu_clock_win.cpp) and tests point at a fake.

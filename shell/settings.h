@@ -12,10 +12,24 @@ extern bool g_debugMode;       // debug overlay and its measurements on
 extern char g_versionText[32]; // version caption, at most 31 characters
 extern bool g_logEnabled;      // write .\log.txt during start-up
 
+extern const char kSettingsPath[];  // ".\settings.ini", relative to the current directory
+
+// The largest window side the game asks a device for: a back buffer wider or higher than the
+// largest surface of Direct3D 9 hardware cannot be made, and the game would not start.
+const int kMaxScreenSide = 16384;
+
 // Reads .\settings.ini into the variables above with the platform's private-profile reads: each
-// variable's current value is the default of its read, so a missing key or file keeps it.
+// variable's current value is the default of its read, so a missing key or file keeps it. A width
+// or height outside 1 to kMaxScreenSide (0 is also what text without a number reads as) keeps
+// its previous value, with a line on the debug channel: such a size would leave the game without
+// a window or a device.
 // Windows build only (settings_load.cpp); called first of all by WinMain.
 void LoadSettings();
+
+// Stores value in *side when it lies within 1 to kMaxScreenSide and returns true; otherwise
+// leaves *side alone, says so on the debug channel ("settings.ini: key=value is outside ...") and
+// returns false. Platform-free: LoadSettings's rule for the two size keys.
+bool TakeScreenSide(const char* key, int value, int* side);
 
 // The primary display's size in pixels: the desktop window's right and bottom edges.
 void GetDesktopSize(int* width, int* height);

@@ -1,19 +1,18 @@
 // LoadSettings and GetDesktopSize: the start-up settings read through the platform's
 // private-profile functions, so integers follow GetPrivateProfileIntA (a leading decimal number,
-// otherwise 0) and no value is range-checked. Used by WinMain and the Windows settings tests.
+// otherwise 0); only the window size is range-checked (TakeScreenSide). Used by WinMain and the
+// Windows settings tests.
 #include <windows.h>
 
 #include <string.h>
 
 #include "shell/settings.h"
 
-// The ".\" makes the profile functions use the current directory instead of the Windows folder.
-static const char kSettingsFile[] = ".\\settings.ini";
 static const char kSection[] = "settings";
 
 static int ReadInt(const char* key, int current) {
     // The read returns an unsigned value; negative numbers in the file come back as their bits.
-    return static_cast<int>(GetPrivateProfileIntA(kSection, key, current, kSettingsFile));
+    return static_cast<int>(GetPrivateProfileIntA(kSection, key, current, kSettingsPath));
 }
 
 static bool ReadFlag(const char* key, bool current) {
@@ -31,8 +30,8 @@ void LoadSettings() {
     if (ReadInt("resolution_detect", 1) != 0) {
         GetDesktopSize(&g_screenWidth, &g_screenHeight);
     } else {
-        g_screenWidth = ReadInt("resolution_width", g_screenWidth);
-        g_screenHeight = ReadInt("resolution_height", g_screenHeight);
+        TakeScreenSide("resolution_width", ReadInt("resolution_width", g_screenWidth), &g_screenWidth);
+        TakeScreenSide("resolution_height", ReadInt("resolution_height", g_screenHeight), &g_screenHeight);
     }
     g_fullscreen = ReadFlag("fullscreen", g_fullscreen);
     g_debugMode = ReadFlag("debug", g_debugMode);
@@ -42,7 +41,7 @@ void LoadSettings() {
     memcpy(current, g_versionText, sizeof current);
     current[sizeof current - 1] = '\0';
     GetPrivateProfileStringA("global", "version", current, g_versionText, sizeof g_versionText,
-                             kSettingsFile);
+                             kSettingsPath);
 
     g_logEnabled = ReadFlag("log", g_logEnabled);
 }

@@ -2,8 +2,10 @@
 // glyphs, kerning pairs and page textures going into the BitmapFont, and the page paths.
 #include "text2d/font_loader.h"
 
+#include <errno.h>
 #include <string.h>
 
+#include "shell/diagnostics.h"
 #include "text2d/font_pages.h"
 
 PageTextureLoader g_pageTextureLoader = LoadPageTextureFile;
@@ -123,6 +125,14 @@ std::unique_ptr<deRodovado::CFontLoader> MakeFontLoader(FILE* file, BitmapFont* 
 int32_t LoadFontDescriptor(BitmapFont* font, const char* path, IDirect3DDevice9* device) {
     font->device = device;
     FILE* file = path ? fopen(path, "rb") : nullptr;
-    if (!file) return -1;
-    return MakeFontLoader(file, font, path)->ReadDescriptor();
+    if (!file) {
+        char why[160];
+        snprintf(why, sizeof why, "cannot open the file: %s", path ? strerror(errno) : "no file name");
+        ReportLoadFailure(path, why);
+        return -1;
+    }
+    std::unique_ptr<deRodovado::CFontLoader> loader = MakeFontLoader(file, font, path);
+    int32_t result = loader->ReadDescriptor();
+    if (result != 0) ReportLoadFailure(path, loader->failure);
+    return result;
 }

@@ -86,6 +86,7 @@ std::string BuildPagePath(const std::string& descriptorPath, const std::string& 
 std::unique_ptr<deRodovado::CFontLoader> MakeFontLoader(FILE* file, BitmapFont* font, const char* path);
 
 // Stores device in font, then reads the descriptor at path into it. -1 when the file cannot be
-// opened (the font is otherwise untouched) or the loader refuses it; what was read before a
-// refusal stays in the font. Loading only adds: the font is not emptied first.
+// opened (the font is otherwise untouched) or the loader refuses it, with the reason on the debug
+// channel (shell/diagnostics.h); what was read before a refusal stays in the font. Loading only
+// adds: the font is not emptied first.
 int32_t LoadFontDescriptor(BitmapFont* font, const char* path, IDirect3DDevice9* device);

@@ -1,10 +1,17 @@
 // Page textures on Windows (see font_pages.h): the page image through our D3DX texture loader on
-// the font's device. A missing or unreadable image gives a null page and the font loads on.
+// the font's device. A missing or unreadable image gives a null page, a line on the debug channel,
+// and the font loads on.
 #include "text2d/font_pages.h"
+
+#include "shell/diagnostics.h"
 
 IDirect3DTexture9* LoadPageTextureFile(IDirect3DDevice9* device, int, const char* path) {
     IDirect3DTexture9* texture = nullptr;
-    if (!device || FAILED(D3DXCreateTextureFromFileA(device, path, &texture))) return nullptr;
+    if (!device) return nullptr;
+    if (FAILED(D3DXCreateTextureFromFileA(device, path, &texture))) {
+        ReportLoadFailure(path, D3DXGetLastTextureError());
+        return nullptr;
+    }
     return texture;
 }
 

@@ -1,24 +1,30 @@
 // LoadGraphics: creates every graphics object of the game once, at start-up, in a fixed order.
 // A file that is missing or broken leaves its object null and start-up goes on; the drawing code
-// treats a null object as nothing to draw (an untextured mesh, no sprite image, no text).
+// treats a null object as nothing to draw (an untextured mesh, no sprite image, no text). Each
+// such file gets one line on the debug channel with the loader's reason.
 #include "world/load_graphics.h"
 
 #include "frame/frame_stats.h"
 #include "graphics/device.h"
 #include "items/inventory.h"
+#include "shell/diagnostics.h"
 #include "world/graphics_objects.h"
 #include "world/interface_buttons.h"
 #include "world/meshes.h"
 #include "world/paths.h"
 #include "world/world_object.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 // The terrain keeps its materials, each lit by the ambient light as by the diffuse one. Without
 // a material buffer (no file) there is nothing to copy and the count stays 0.
 static void LoadTerrain() {
-    D3DXLoadMeshFromXA(JoinPath(g_modelsDir, "map.x"), D3DXMESH_SYSTEMMEM, g_device, nullptr,
-                       &g_mapMaterialBuffer, nullptr, &g_mapMaterialCount, &g_mapMesh);
+    const char* path = JoinPath(g_modelsDir, "map.x");
+    if (FAILED(D3DXLoadMeshFromXA(path, D3DXMESH_SYSTEMMEM, g_device, nullptr, &g_mapMaterialBuffer, nullptr,
+                                  &g_mapMaterialCount, &g_mapMesh)))
+        ReportLoadFailure(path, D3DXGetLastXFileError());
     if (!g_mapMaterialBuffer) {
         g_mapMaterialCount = 0;
         return;
@@ -78,17 +84,44 @@ static void CreateChest() {
 
 // A plain mesh drawn untextured: no materials, no adjacency.
 static void LoadPlainMesh(const char* file, ID3DXMesh** mesh) {
-    D3DXLoadMeshFromXA(JoinPath(g_modelsDir, file), D3DXMESH_SYSTEMMEM, g_device, nullptr, nullptr,
-                       nullptr, nullptr, mesh);
+    const char* path = JoinPath(g_modelsDir, file);
+    if (FAILED(D3DXLoadMeshFromXA(path, D3DXMESH_SYSTEMMEM, g_device, nullptr, nullptr, nullptr, nullptr, mesh)))
+        ReportLoadFailure(path, D3DXGetLastXFileError());
 }
 
 static void LoadTextures() {
     for (int set = 0; set < kTextureSetCount; ++set) {
         for (int slot = 0; slot < kTextureSets[set].count; ++slot) {
-            D3DXCreateTextureFromFileA(g_device, JoinPath(g_texturesDir, kTextureSets[set].files[slot]),
-                                       &kTextureSets[set].slots[slot]);
+            const char* path = JoinPath(g_texturesDir, kTextureSets[set].files[slot]);
+            if (FAILED(D3DXCreateTextureFromFileA(g_device, path, &kTextureSets[set].slots[slot])))
+                ReportLoadFailure(path, D3DXGetLastTextureError());
         }
     }
+}
+
+// The effect's reason comes in its errors buffer as "path(line): error: why" or "path: error:
+// why"; the line already names the file, so only the line number and the why are kept.
+static void ReportEffectFailure(const char* path, ID3DXBuffer* errors) {
+    std::string text = errors ? static_cast<const char*>(errors->GetBufferPointer()) : "";
+    std::string reason = text;
+    if (text.compare(0, std::strlen(path), path) == 0) {
+        std::string rest = text.substr(std::strlen(path));
+        size_t error = rest.find(": error: ");
+        if (error != std::string::npos) {
+            reason = rest.substr(error + 9);
+            if (rest[0] == '(' && error > 1) reason = "line " + rest.substr(1, error - 2) + ": " + reason;
+        }
+    }
+    ReportLoadFailure(path, reason.c_str());
+}
+
+static void LoadEffect() {
+    const char* path = JoinPath(g_shadersDir, "font.fx");
+    ID3DXBuffer* errors = nullptr;
+    if (FAILED(D3DXCreateEffectFromFileA(g_device, path, nullptr, nullptr, D3DXFX_NOT_CLONEABLE, nullptr,
+                                         &g_fontEffect, &errors)))
+        ReportEffectFailure(path, errors);
+    if (errors) errors->Release();
 }
 
 // The screen fonts 1, 2 and 3 of the 2D text calls.
@@ -122,8 +155,7 @@ void LoadGraphics() {
     LoadPlainMesh("chara_PH.x", &g_characterMesh);
     LoadPlainMesh("cross.x", &g_crossMesh);
     CreateChest();
-    D3DXCreateEffectFromFileA(g_device, JoinPath(g_shadersDir, "font.fx"), nullptr, nullptr,
-                              D3DXFX_NOT_CLONEABLE, nullptr, &g_fontEffect, nullptr);
+    LoadEffect();
     LoadTextures();
     SetupButtons();
     D3DXCreateLine(g_device, &g_line);

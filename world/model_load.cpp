@@ -2,6 +2,9 @@
 // hierarchy and animation controller posed as the file gives it and ready for playback and
 // drawing (see world_object.h). Start-up creates the chest through Create. Both load on the
 // game's device.
+#include <string>
+
+#include "shell/diagnostics.h"
 #include "world/model_device.h"
 #include "world/paths.h"
 #include "world/world_object.h"
@@ -41,7 +44,11 @@ void WorldObject::LoadModel(const char* path, float sphereRadius) {
     BoneHierarchyLoader loader;
     LPD3DXFRAME root = nullptr;
     // A file that does not load leaves both null: the object then has no model and no animation.
-    D3DXLoadMeshHierarchyFromXA(path, D3DXMESH_MANAGED, g_device, &loader, nullptr, &root, &AnimController);
+    // The loader's texture lookups reuse JoinPath's buffer, so the path is kept for the report.
+    std::string file = path ? path : "";
+    if (FAILED(D3DXLoadMeshHierarchyFromXA(path, D3DXMESH_MANAGED, g_device, &loader, nullptr, &root,
+                                           &AnimController)))
+        ReportLoadFailure(file.c_str(), D3DXGetLastXFileError());
     Root = static_cast<BoneFrame*>(root);
     if (Root) {
         D3DXMATRIX identity;

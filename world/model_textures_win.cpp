@@ -1,6 +1,7 @@
 // Material textures of models on Windows (see model_textures.h).
 #include "world/model_textures.h"
 
+#include "shell/diagnostics.h"
 #include "world/paths.h"
 
 IDirect3DTexture9* LoadModelTexture(IDirect3DDevice9* device, const char* file) {
@@ -8,9 +9,15 @@ IDirect3DTexture9* LoadModelTexture(IDirect3DDevice9* device, const char* file) 
     // JoinPath gives "" for a name that does not fit a path: treated as a missing file, never
     // opened under a cut-off name.
     const char* path = JoinPath(g_texturesDir, file);
-    if (!path[0]) return nullptr;
+    if (!path[0]) {
+        ReportLoadFailure(file, "the texture's name is too long for a path");
+        return nullptr;
+    }
     IDirect3DTexture9* texture = nullptr;
-    if (FAILED(D3DXCreateTextureFromFileA(device, path, &texture))) return nullptr;
+    if (FAILED(D3DXCreateTextureFromFileA(device, path, &texture))) {
+        ReportLoadFailure(path, D3DXGetLastTextureError());
+        return nullptr;
+    }
     return texture;
 }
 

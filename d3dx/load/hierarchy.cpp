@@ -150,13 +150,15 @@ HRESULT WINAPI D3DXLoadMeshHierarchyFromXA(LPCSTR Filename, DWORD MeshOptions, L
                                            LPD3DXANIMATIONCONTROLLER* ppAnimController) {
     KeptLease<XFileBytes> file(g_keptFileBytes);
     std::vector<std::uint8_t>& bytes = file->data;
-    if (!Filename || !ReadXFileBytes(Filename, bytes)) {
+    if (!ReadXFileBytes(Filename, bytes)) {
         if (ppFrameHierarchy) *ppFrameHierarchy = nullptr;
         if (ppAnimController) *ppAnimController = nullptr;
-        SetXFileError("cannot read the file");
         return D3DERR_INVALIDCALL;
     }
-    return D3DXLoadMeshHierarchyFromXInMemory(bytes.data(), static_cast<DWORD>(bytes.size()), MeshOptions, pDevice,
+    // An empty file still has an address, so that it is refused as too short, not as no data.
+    static const std::uint8_t kNothing = 0;
+    const void* data = bytes.empty() ? &kNothing : static_cast<const void*>(bytes.data());
+    return D3DXLoadMeshHierarchyFromXInMemory(data, static_cast<DWORD>(bytes.size()), MeshOptions, pDevice,
                                               pAlloc, pUserDataLoader, ppFrameHierarchy, ppAnimController);
 }
 

@@ -10,7 +10,7 @@
 #include "d3dx/xfile/kept.h"
 #include "d3dx/xfile/scene.h"
 
-// Reads a whole file into out; false when it cannot be opened or read.
+// Reads a whole file into out; false, with the reason recorded, when it cannot be opened or read.
 bool ReadXFileBytes(const char* path, std::vector<std::uint8_t>& out);
 
 // The bytes of the file being loaded, kept between loads (d3dx/xfile/kept.h).

@@ -2,6 +2,7 @@
 // loaders (reading the file, remembering why a load failed).
 #include "d3dx/load/mesh_load.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -76,8 +77,17 @@ Kept<XFileBytes> g_keptFileBytes;
 
 bool ReadXFileBytes(const char* path, std::vector<std::uint8_t>& out) {
     out.clear();
+    if (!path) {
+        SetXFileError("no file name");
+        return false;
+    }
     std::FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
+    if (!f) {
+        char why[200];
+        std::snprintf(why, sizeof(why), "cannot open the file: %s", std::strerror(errno));
+        SetXFileError(why);
+        return false;
+    }
     // Sized once from the file's length, then read to the end in case the length was wrong.
     long length = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);
@@ -91,6 +101,7 @@ bool ReadXFileBytes(const char* path, std::vector<std::uint8_t>& out) {
     while (ok && (n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) out.insert(out.end(), chunk, chunk + n);
     ok = ok && !std::ferror(f);
     std::fclose(f);
+    if (!ok) SetXFileError("cannot read the file");
     return ok;
 }
 
@@ -128,13 +139,13 @@ HRESULT WINAPI D3DXLoadMeshFromXA(LPCSTR pFilename, DWORD Options, LPDIRECT3DDEV
                                   LPD3DXBUFFER* ppEffectInstances, DWORD* pNumMaterials, LPD3DXMESH* ppMesh) {
     KeptLease<XFileBytes> file(g_keptFileBytes);
     std::vector<std::uint8_t>& bytes = file->data;
-    if (!pFilename || !ReadXFileBytes(pFilename, bytes)) {
+    if (!ReadXFileBytes(pFilename, bytes)) {
         if (ppMesh) *ppMesh = nullptr;
-        char why[256];
-        std::snprintf(why, sizeof(why), "cannot read \"%s\"", pFilename ? pFilename : "(null)");
-        SetXFileError(why);
         return D3DERR_INVALIDCALL;
     }
-    return D3DXLoadMeshFromXInMemory(bytes.data(), static_cast<DWORD>(bytes.size()), Options, pD3DDevice, ppAdjacency,
+    // An empty file still has an address, so that it is refused as too short, not as no data.
+    static const std::uint8_t kNothing = 0;
+    const void* data = bytes.empty() ? &kNothing : static_cast<const void*>(bytes.data());
+    return D3DXLoadMeshFromXInMemory(data, static_cast<DWORD>(bytes.size()), Options, pD3DDevice, ppAdjacency,
                                      ppMaterials, ppEffectInstances, pNumMaterials, ppMesh);
 }

@@ -79,4 +79,8 @@ HRESULT WINAPI D3DXCreateTextureFromFileExA(LPDIRECT3DDEVICE9 pDevice, LPCSTR pS
                                             D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY* pPalette,
                                             LPDIRECT3DTEXTURE9* ppTexture);
 
+// Why the last texture load of this layer failed (empty after a success). Not part of D3DX: the
+// game's start-up loading uses it to say what was wrong with an image.
+const char* D3DXGetLastTextureError();
+
 #endif  // _WIN32

@@ -13,6 +13,7 @@
 
 #include <wincodec.h>
 
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -23,6 +24,25 @@
 using namespace d3dx_internal;
 
 namespace {
+
+// Why the last texture load failed; the game loads on one thread, so one buffer serves.
+char s_lastTextureError[200];
+
+// Records the reason and hands the result on.
+HRESULT Refuse(HRESULT hr, const char* why) {
+    std::snprintf(s_lastTextureError, sizeof s_lastTextureError, "%s (error 0x%08lX)", why,
+                  static_cast<unsigned long>(hr));
+    return hr;
+}
+
+// The decoder's refusals in words a modder can act on.
+HRESULT RefuseDecode(HRESULT hr) {
+    if (hr == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) || hr == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND))
+        return Refuse(hr, "no such file");
+    if (hr == WINCODEC_ERR_COMPONENTNOTFOUND) return Refuse(hr, "not an image format the decoder knows");
+    if (hr == D3DXERR_INVALIDDATA) return Refuse(hr, "the image is 0 pixels wide or high");
+    return Refuse(hr, "the image decoder refused the file");
+}
 
 // Releases the interface it holds when it goes out of scope.
 template <class T>
@@ -248,21 +268,27 @@ HRESULT WINAPI D3DXCreateTextureFromFileExA(LPDIRECT3DDEVICE9 pDevice, LPCSTR pS
                                             DWORD Filter, DWORD MipFilter, D3DCOLOR ColorKey,
                                             D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY* pPalette,
                                             LPDIRECT3DTEXTURE9* ppTexture) {
-    if (!ppTexture) return D3DERR_INVALIDCALL;
+    s_lastTextureError[0] = '\0';
+    if (!ppTexture) return Refuse(D3DERR_INVALIDCALL, "no texture out pointer");
     *ppTexture = nullptr;
-    if (!pDevice || !pSrcFile || strnlen(pSrcFile, MAX_PATH) >= MAX_PATH) return D3DERR_INVALIDCALL;
+    if (!pDevice || !pSrcFile) return Refuse(D3DERR_INVALIDCALL, "no device or no file name");
+    if (strnlen(pSrcFile, MAX_PATH) >= MAX_PATH) return Refuse(D3DERR_INVALIDCALL, "the path is too long");
 
     ComScope com;
-    if (!com.usable()) return E_FAIL;
+    if (!com.usable()) return Refuse(E_FAIL, "COM could not be initialised");
     DecodedImage image;
     HRESULT hr = Decode(pSrcFile, &image);
-    if (hr == D3DERR_INVALIDCALL || hr == E_OUTOFMEMORY) return hr;
-    if (FAILED(hr)) return D3DXERR_INVALIDDATA;
+    if (hr == D3DERR_INVALIDCALL) return Refuse(hr, "the path is not valid text");
+    if (hr == E_OUTOFMEMORY) return Refuse(hr, "out of memory");
+    if (FAILED(hr)) {
+        RefuseDecode(hr);
+        return D3DXERR_INVALIDDATA;
+    }
     if (pSrcInfo) *pSrcInfo = image.info;
 
     bool anySize = (Width == D3DX_DEFAULT_NONPOW2 || Height == D3DX_DEFAULT_NONPOW2) && DeviceTakesAnySize(pDevice);
     UINT width = PickSide(Width, image.width, anySize), height = PickSide(Height, image.height, anySize);
-    if (width == 0 || height == 0) return D3DERR_INVALIDCALL;
+    if (width == 0 || height == 0) return Refuse(D3DERR_INVALIDCALL, "a texture size of 0 was asked for");
     UINT levels = PickLevels(MipLevels, width, height);
     D3DFORMAT format = Format == D3DFMT_X8R8G8B8 ? D3DFMT_X8R8G8B8 : D3DFMT_A8R8G8B8;
     Filters filters = {Filter == D3DX_DEFAULT ? (DWORD)(D3DX_FILTER_TRIANGLE | D3DX_FILTER_DITHER) : Filter,
@@ -271,7 +297,7 @@ HRESULT WINAPI D3DXCreateTextureFromFileExA(LPDIRECT3DDEVICE9 pDevice, LPCSTR pS
 
     IDirect3DTexture9* texture = nullptr;
     hr = pDevice->CreateTexture(width, height, levels, Usage, format, Pool, &texture, nullptr);
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) return Refuse(hr, "the device could not create the texture");
     // Default-pool textures cannot be locked unless dynamic: fill a system-memory twin and copy.
     IDirect3DTexture9* staging = nullptr;
     if (Pool == D3DPOOL_DEFAULT && !(Usage & D3DUSAGE_DYNAMIC)) {
@@ -283,11 +309,15 @@ HRESULT WINAPI D3DXCreateTextureFromFileExA(LPDIRECT3DDEVICE9 pDevice, LPCSTR pS
     if (staging) staging->Release();
     if (FAILED(hr)) {
         texture->Release();
-        return hr;
+        // The decoder reads the pixels only now, so a file cut short or damaged past its header
+        // fails here.
+        return Refuse(hr, "the image's pixels could not be read");
     }
     *ppTexture = texture;
     return S_OK;
 }
+
+const char* D3DXGetLastTextureError() { return s_lastTextureError; }
 
 HRESULT WINAPI D3DXCreateTextureFromFileA(LPDIRECT3DDEVICE9 pDevice, LPCSTR pSrcFile,
                                           LPDIRECT3DTEXTURE9* ppTexture) {

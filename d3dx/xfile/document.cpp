@@ -59,7 +59,9 @@ private:
     }
 
     bool Fail(const char* what) {
-        if (why_ && whySize_) std::snprintf(why_, whySize_, "%s", what);
+        char where[32];
+        src_.Where(where, sizeof where);
+        if (why_ && whySize_) std::snprintf(why_, whySize_, "%s: %s", where, what);
         return false;
     }
 

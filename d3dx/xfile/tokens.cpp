@@ -161,6 +161,8 @@ XTextTokens::XTextTokens(const char* text, std::size_t size) : p_(text), end_(te
     why_[0] = 0;
 }
 
+void XTextTokens::Where(char* out, std::size_t size) const { std::snprintf(out, size, "line %d", line_); }
+
 void XTextTokens::Fail(XToken& tok, const char* what) {
     std::snprintf(why_, sizeof(why_), "line %d: %s", line_, what);
     tok.kind = XTOK_ERROR;
@@ -242,6 +244,10 @@ void XTextTokens::Next(XToken& tok) {
 XBinaryTokens::XBinaryTokens(const std::uint8_t* data, std::size_t size, int floatBits)
     : data_(data), size_(size), pos_(0), floatBits_(floatBits), listLeft_(0), listIsFloat_(false) {
     why_[0] = 0;
+}
+
+void XBinaryTokens::Where(char* out, std::size_t size) const {
+    std::snprintf(out, size, "offset %lu", static_cast<unsigned long>(pos_));
 }
 
 void XBinaryTokens::Fail(XToken& tok, const char* what) {

@@ -43,6 +43,9 @@ public:
     // Fills tok with the next token. On XTOK_ERROR, why() says what was wrong.
     virtual void Next(XToken& tok) = 0;
     virtual const char* Why() const = 0;
+    // Where the last token was read, as the reasons of this source write it ("line 12",
+    // "offset 340"), so that the parser's own refusals point into the file too.
+    virtual void Where(char* out, std::size_t size) const = 0;
     // How many numbers follow the last one with no token between them (the rest of a binary
     // list), so that the parser can take a whole list in one sweep; 0 for text.
     virtual std::size_t NumbersWaiting() const { return 0; }
@@ -55,6 +58,7 @@ public:
     XTextTokens(const char* text, std::size_t size);
     void Next(XToken& tok) override;
     const char* Why() const override { return why_; }
+    void Where(char* out, std::size_t size) const override;
 
 private:
     bool SkipSpaceAndComments();
@@ -70,6 +74,7 @@ public:
     XBinaryTokens(const std::uint8_t* data, std::size_t size, int floatBits);
     void Next(XToken& tok) override;
     const char* Why() const override { return why_; }
+    void Where(char* out, std::size_t size) const override;
     std::size_t NumbersWaiting() const override { return listLeft_; }
     void TakeNumbers(XFileValue* out, std::size_t n) override;
 

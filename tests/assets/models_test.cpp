@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <regex>
+#include <set>
 
 namespace {
 
@@ -184,6 +186,72 @@ TEST(Figure, StandsOnItsFeetFacingPlusZ) {
   EXPECT_GT(hi.y, 8.5f);
   EXPECT_LT(hi.y, 10.0f);
   EXPECT_GT(hi.z, -lo.z) << "toes and nose point to +z";
+}
+
+// One flat face of the figure's boxes: which axis its normal lies on, which way it points, the
+// plane's coordinate on that axis and the face's extent on the other two axes.
+struct BoxFace {
+  int axis;
+  float sign, plane;
+  float lo[3], hi[3];
+};
+
+std::vector<BoxFace> FigureFaces() {
+  XMesh m = ReadFirstMesh(ModelTokens("chara_PH.x"));
+  std::vector<BoxFace> faces;
+  for (size_t i = 0; i + 2 < m.triangles.size(); i += 3) {
+    Float3 a = m.positions[m.triangles[i]], b = m.positions[m.triangles[i + 1]], c = m.positions[m.triangles[i + 2]];
+    // Direct3D draws clockwise triangles, whose (b − a) × (c − a) points at the viewer: outwards.
+    Float3 u{b.x - a.x, b.y - a.y, b.z - a.z}, v{c.x - a.x, c.y - a.y, c.z - a.z};
+    float n[3] = {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+      if (std::fabs(n[k]) > std::fabs(n[axis])) axis = k;
+    BoxFace f{axis, n[axis] > 0 ? 1.0f : -1.0f, 0.0f, {}, {}};
+    for (int k = 0; k < 3; ++k) {
+      float pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z}, pc[3] = {c.x, c.y, c.z};
+      f.lo[k] = std::fmin(pa[k], std::fmin(pb[k], pc[k]));
+      f.hi[k] = std::fmax(pa[k], std::fmax(pb[k], pc[k]));
+    }
+    f.plane = f.lo[axis];
+    faces.push_back(f);
+  }
+  return faces;
+}
+
+// The figure is boxes, each face on one axis: what the slot test below relies on.
+TEST(Figure, IsMadeOfAxisAlignedFaces) {
+  for (const BoxFace& f : FigureFaces()) EXPECT_FLOAT_EQ(f.lo[f.axis], f.hi[f.axis]);
+}
+
+// A vertical slot between two parts that is narrower than it is deep (the legs 0.6 apart and 1.2
+// deep) shows its walls only edge-on, as a line one or two pixels wide, and fixed-function lighting
+// lights the wall that faces the sun fully although the other part shades it: a white line
+// between the legs from the front and the back. Parts touch (their walls back to back, hidden) or
+// stand at least as far apart as the slot would be deep.
+TEST(Figure, HasNoSlotNarrowerThanItIsDeep) {
+  std::vector<BoxFace> faces = FigureFaces();
+  std::set<std::string> slots;
+  for (const BoxFace& a : faces) {
+    // Floors and ceilings are seen from above, never edge-on; each slot is met from its lower wall.
+    if (a.axis == 1 || a.sign < 0) continue;
+    for (const BoxFace& b : faces) {
+      if (b.axis != a.axis || b.sign != -a.sign) continue;
+      float gap = (b.plane - a.plane) * a.sign;  // b's wall stands in front of a's
+      int across = a.axis == 0 ? 2 : 0;
+      float depth = std::fmin(a.hi[across], b.hi[across]) - std::fmax(a.lo[across], b.lo[across]);
+      float height = std::fmin(a.hi[1], b.hi[1]) - std::fmax(a.lo[1], b.lo[1]);
+      if (gap > 1e-4f && depth > 1e-4f && height > 1e-4f && gap < depth) {
+        char text[160];
+        std::snprintf(text, sizeof text, "%.2f wide and %.2f deep between the walls at %s %.2f and %.2f, y %.2f to %.2f",
+                      gap, depth, a.axis == 0 ? "x" : "z", a.plane, b.plane, std::fmax(a.lo[1], b.lo[1]),
+                      std::fmin(a.hi[1], b.hi[1]));
+        slots.insert(text);
+      }
+    }
+  }
+  for (const std::string& slot : slots) ADD_FAILURE() << "a slot " << slot;
+  EXPECT_TRUE(slots.empty());
 }
 
 // ---- chest -------------------------------------------------------------------------------------

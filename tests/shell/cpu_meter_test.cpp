@@ -80,6 +80,36 @@ TEST_F(CpuMeterTest, FirstMeasurementOnlyRecordsThenDeltasGiveThePercentage) {
     EXPECT_EQ(meter.lastSystemKernel + meter.lastSystemUser, s_script.times.systemKernel + s_script.times.systemUser);
 }
 
+// The system's count moving in coarser steps than the process's (as under Wine): a measurement
+// whose process delta is larger than the system's keeps its base and measures again at the next
+// call, so the figure comes from the longer span; after the long interval it is cut at 100.
+TEST_F(CpuMeterTest, AProcessTimeAheadOfTheSystemNeverReadsAbove100) {
+    CpuUsageMeter meter;
+    meter.Sample(true);
+    Advance(17, 1000, 500);
+    ASSERT_EQ(meter.Sample(true), 50);
+    struct Step {
+        std::uint32_t ms;
+        std::uint64_t system, process;
+        std::int16_t percent;
+    } steps[] = {
+        {17, 1000, 1600, 50},   // ahead: the last value, base kept
+        {1, 2000, 400, 66},     // the system caught up: 2000 of 3000 over both calls
+        {17, 100, 1600, 66},    // ahead again, for longer than the long interval
+        {50, 100, 1600, 66},
+        {100, 100, 1600, 66},
+        {50, 100, 1600, 100},   // 217 ms: cut at 100, base moved
+        {17, 1000, 1000, 100},
+        {17, 1000, 10, 1},
+    };
+    for (const Step& s : steps) {
+        Advance(s.ms, s.system, s.process);
+        std::int16_t percent = meter.Sample(true);
+        EXPECT_EQ(percent, s.percent) << s.ms << " ms, " << s.system << " " << s.process;
+        EXPECT_LE(percent, 100);
+    }
+}
+
 TEST_F(CpuMeterTest, InsideTheIntervalNothingIsReadAndTheLastValueReturns) {
     struct Case {
         bool fast;

@@ -15,7 +15,8 @@
 namespace {
 
 const int kDesktop = INT_MIN;       // expected size: the desktop's
-const int kPlatformRead = INT_MIN + 1;   // expected: what GetPrivateProfileIntA makes of the text
+const int kPlatformRead = INT_MIN + 1;   // expected: what GetPrivateProfileIntA makes of the text,
+                                         // or the initial size where that is out of range
 const char* const kAbsent = nullptr;     // no settings file at all
 
 struct SettingsSnapshot {
@@ -98,13 +99,17 @@ const SettingsCase kCases[] = {
      "1.2.3 beta", false},
     {"version_in_settings_is_ignored", "[settings]\nversion=9.9\nlog=1\n", kDesktop, kDesktop, true,
      true, "0", true},
-    {"sizes_unchecked_negative_and_zero",
-     "[settings]\nresolution_detect=0\nresolution_width=-5\nresolution_height=0\n", -5, 0, true,
+    // A size the game could not open a window or device with keeps the one it had.
+    {"sizes_negative_and_zero_keep_theirs",
+     "[settings]\nresolution_detect=0\nresolution_width=-5\nresolution_height=0\n", 1280, 800, true,
      true, "0", false},
+    {"sizes_past_the_largest_keep_theirs",
+     "[settings]\nresolution_detect=0\nresolution_width=16385\nresolution_height=16384\n", 1280, 16384,
+     true, true, "0", false},
     {"leading_number_taken", "[settings]\nresolution_detect=0\nresolution_width=640px\nresolution_height=480.9\n",
      640, 480, true, true, "0", false},
-    {"text_without_number_is_zero",
-     "[settings]\nresolution_detect=0\nresolution_width=wide\nresolution_height=-\n", 0, 0, true,
+    {"text_without_number_reads_as_zero_and_is_refused",
+     "[settings]\nresolution_detect=0\nresolution_width=wide\nresolution_height=-\n", 1280, 800, true,
      true, "0", false},
     {"empty_value_counts_as_missing",
      "[settings]\nresolution_detect=0\nresolution_width=\nfullscreen=\nlog=\n", 1280, 800, true,
@@ -118,9 +123,12 @@ const SettingsCase kCases[] = {
 
 class LoadSettingsCases : public ::testing::TestWithParam<SettingsCase> {};
 
-void ExpectSize(int expected, int actual, int desktop, const SettingsFolder& folder, const char* key) {
+void ExpectSize(int expected, int actual, int desktop, int initial, const SettingsFolder& folder, const char* key) {
     if (expected == kDesktop) expected = desktop;
-    if (expected == kPlatformRead) expected = folder.PlatformInt(key, -12345);
+    if (expected == kPlatformRead) {
+        expected = folder.PlatformInt(key, -12345);
+        if (expected < 1 || expected > kMaxScreenSide) expected = initial;
+    }
     EXPECT_EQ(actual, expected) << key;
 }
 
@@ -129,8 +137,9 @@ TEST_P(LoadSettingsCases, ReadsEveryVariable) {
     RestoreInitialSettings();
     SettingsFolder folder(c.name, c.ini, c.ini ? strlen(c.ini) : 0);
     LoadSettings();
-    ExpectSize(c.width, g_screenWidth, GetSystemMetrics(SM_CXSCREEN), folder, "resolution_width");
-    ExpectSize(c.height, g_screenHeight, GetSystemMetrics(SM_CYSCREEN), folder, "resolution_height");
+    ExpectSize(c.width, g_screenWidth, GetSystemMetrics(SM_CXSCREEN), kInitial.width, folder, "resolution_width");
+    ExpectSize(c.height, g_screenHeight, GetSystemMetrics(SM_CYSCREEN), kInitial.height, folder,
+               "resolution_height");
     EXPECT_EQ(g_fullscreen, c.fullscreen);
     EXPECT_EQ(g_debugMode, c.debug);
     EXPECT_STREQ(g_versionText, c.version);
@@ -174,8 +183,10 @@ TEST(LoadSettings, BinaryBytesNeverStopStartUp) {
         EXPECT_EQ(g_screenWidth, GetSystemMetrics(SM_CXSCREEN));
         EXPECT_EQ(g_screenHeight, GetSystemMetrics(SM_CYSCREEN));
     } else {
-        EXPECT_EQ(g_screenWidth, folder.PlatformInt("resolution_width", kInitial.width));
-        EXPECT_EQ(g_screenHeight, folder.PlatformInt("resolution_height", kInitial.height));
+        int width = folder.PlatformInt("resolution_width", kInitial.width);
+        int height = folder.PlatformInt("resolution_height", kInitial.height);
+        EXPECT_EQ(g_screenWidth, width >= 1 && width <= kMaxScreenSide ? width : kInitial.width);
+        EXPECT_EQ(g_screenHeight, height >= 1 && height <= kMaxScreenSide ? height : kInitial.height);
     }
     EXPECT_EQ(g_fullscreen, folder.PlatformInt("fullscreen", 1) != 0);
     EXPECT_EQ(g_debugMode, folder.PlatformInt("debug", 1) != 0);

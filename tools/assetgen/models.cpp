@@ -88,11 +88,15 @@ void AddPlainBox(MeshData& m, Vec3 lo, Vec3 hi) {
   m.AddBox(lo, hi, sides, 0.25f, 0);
 }
 
+// The legs and feet meet in the middle, their inner walls back to back. Apart, they left a slot
+// 0.6 wide and 1.2 deep that is only ever seen edge-on: the fixed-function light lit its sunward
+// wall fully (nothing casts shadows), a white line between the legs in every view from the front
+// or the back.
 void WriteFigure(const std::string& root) {
   MeshData m;
   for (float side : {-1.0f, 1.0f}) {
-    AddPlainBox(m, {side > 0 ? 0.3f : -1.3f, 0.0f, -0.6f}, {side > 0 ? 1.3f : -0.3f, 4.2f, 0.6f});   // leg
-    AddPlainBox(m, {side > 0 ? 0.3f : -1.3f, 0.0f, 0.6f}, {side > 0 ? 1.3f : -0.3f, 0.6f, 1.4f});    // toes, to the front
+    AddPlainBox(m, {side > 0 ? 0.0f : -1.3f, 0.0f, -0.6f}, {side > 0 ? 1.3f : 0.0f, 4.2f, 0.6f});   // leg
+    AddPlainBox(m, {side > 0 ? 0.0f : -1.3f, 0.0f, 0.6f}, {side > 0 ? 1.3f : 0.0f, 0.6f, 1.4f});    // toes, to the front
     AddPlainBox(m, {side > 0 ? 1.6f : -2.4f, 4.4f, -0.5f}, {side > 0 ? 2.4f : -1.6f, 7.3f, 0.5f});   // arm
   }
   AddPlainBox(m, {-1.6f, 4.2f, -0.8f}, {1.6f, 7.4f, 0.8f});    // body

@@ -25,6 +25,13 @@ namespace d3dx_internal {
 
 inline bool SameIid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 
+// Lets go of a COM reference the layer holds (if any) and forgets it.
+template <class T>
+void ReleaseAndClear(T*& p) {
+    if (p) p->Release();
+    p = nullptr;
+}
+
 void CountD3DXObject(int delta);
 
 // Base of every object: Interface is the most derived D3DX interface the object implements.

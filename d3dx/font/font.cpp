@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "d3dx/font/glyph_cache.h"
-#include "d3dx/line/saved_states.h"
+#include "d3dx/saved_states.h"
 #include "d3dx/object.h"
 
 using namespace d3dx_internal;

@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "d3dx/line/saved_states.h"
+#include "d3dx/saved_states.h"
 #include "d3dx/object.h"
 
 using namespace d3dx_internal;

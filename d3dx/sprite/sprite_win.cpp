@@ -137,12 +137,6 @@ struct Run {
     UINT firstQuad, quads;
 };
 
-template <class T>
-void ReleaseAndClear(T*& p) {
-    if (p) p->Release();
-    p = nullptr;
-}
-
 class Sprite : public RefCounted<ID3DXSprite> {
 public:
     explicit Sprite(LPDIRECT3DDEVICE9 device) : m_device(device) {

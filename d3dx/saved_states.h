@@ -1,5 +1,5 @@
 // Device states saved before the layer draws on its own (lines, text) and put back after, so that
-// the game's drawing never inherits a state the layer set. Used by line.cpp and font/font.cpp.
+// the game's drawing never inherits a state the layer set. Used by line/line.cpp and font/font.cpp.
 //
 // The caller lists the states it changes in a table; Save reads their current values together with
 // the vertex format or declaration, shaders, stage-0 texture and stream 0 (which DrawPrimitiveUP

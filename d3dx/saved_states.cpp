@@ -1,17 +1,9 @@
 // SavedStates (see saved_states.h): read back, set, write back.
-#include "d3dx/line/saved_states.h"
+#include "d3dx/saved_states.h"
+
+#include "d3dx/object.h"
 
 namespace d3dx_internal {
-
-namespace {
-
-template <class T>
-void ReleaseAndClear(T*& p) {
-    if (p) p->Release();
-    p = nullptr;
-}
-
-}  // namespace
 
 bool SavedStates::Save(IDirect3DDevice9* device, const DeviceState* states, size_t count) {
     Drop();

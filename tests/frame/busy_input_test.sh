@@ -43,9 +43,9 @@ mode_of() {
 # ---- playing ----
 
 step=0
-lost=""
 
-# Waits (at most a minute: a frame can take seconds here) for the screen to show MODE.
+# Waits (at most a minute: a frame can take seconds here) for the screen to show MODE. Fails when
+# it never does: the press was lost.
 expect_mode() {
     local want=$1 what=$2 shot seen="" start=$SECONDS
     step=$((step + 1))
@@ -57,34 +57,46 @@ expect_mode() {
         sleep 0.5
     done
     kh_expect_eq "$step: $what shows $want" "$want" "$seen"
-    [ "$seen" = "$want" ] || lost="$what"
-    sleep 1   # a player's pause before the next press
+    [ "$seen" = "$want" ]
 }
 
 tap() { kh_key "$1"; }
-click() { kh_mouse_move "$1" "$2"; timeout 10 xdotool click 1; }
+click() { kh_mouse_move "$1" "$2" && timeout 10 xdotool click 1; }
+line() { kh_key backslash && kh_type "$1" && kh_key Return; }
 
-# One round: 19 presses and clicks through every mode.
+# One round through every mode: what the player does | the mode it leads to | what it is. The
+# console lines count as the backslash and Enter they begin and end with; the player stays beside
+# the chest.
+ROUND=(
+    "tap e|inventory|E"
+    "click 580 70|inventory|a click on the hammer tab"
+    "click 700 70|inventory|a click on the backpack tab"
+    "tap Escape|play|Escape in the inventory"
+    "tap Escape|menu|Escape in play"
+    "click 560 500|play|a click on Resume"
+    "tap Escape|menu|Escape in play"
+    "tap Escape|play|Escape in the menu"
+    "tap backslash|console|backslash"
+    "tap Escape|play|Escape on the console line"
+    "tap backslash|console|backslash"
+    "tap Return|play|Enter on the console line"
+    "line 'x -0.8'|play|a console line"
+    "line 'z -3'|play|a console line"
+    "tap f|chest|F beside the chest"
+    "tap Escape|play|Escape in the chest view"
+    "tap e|inventory|E"
+    "tap Escape|play|Escape in the inventory"
+)
+
+# Plays the round; stops at the first press that was lost, since every later mode would be off.
 round() {
-    tap e; expect_mode inventory "E"
-    click 580 70; expect_mode inventory "a click on the hammer tab"
-    click 700 70; expect_mode inventory "a click on the backpack tab"
-    tap Escape; expect_mode play "Escape in the inventory"
-    tap Escape; expect_mode menu "Escape in play"
-    click 560 500; expect_mode play "a click on Resume"
-    tap Escape; expect_mode menu "Escape in play"
-    tap Escape; expect_mode play "Escape in the menu"
-    tap backslash; expect_mode console "backslash"
-    kh_type 'x -0.8'; tap Return; expect_mode play "Enter on the console line"
-    tap backslash; expect_mode console "backslash"
-    kh_type 'z -3'; tap Return; expect_mode play "Enter on the console line"
-    tap f; expect_mode chest "F beside the chest"
-    tap Escape; expect_mode play "Escape in the chest view"
-    tap e; expect_mode inventory "E"
-    tap Escape; expect_mode play "Escape in the inventory"
-    tap backslash; expect_mode console "backslash"
-    tap Escape; expect_mode play "Escape on the console line"
-    [ -z "$lost" ]
+    local row action want what
+    for row in "${ROUND[@]}"; do
+        IFS='|' read -r action want what <<<"$row"
+        eval "$action"
+        expect_mode "$want" "$what" || return 1
+        sleep 1   # a player's pause before the next press
+    done
 }
 
 # Two programs that want a whole core each, at the game's own priority, for as long as it runs.
@@ -98,8 +110,8 @@ trap 'kill "${busy[@]}" 2>/dev/null; kh_cleanup' EXIT
 kh_start_display 1280 800 || exit 1
 kh_start_game "$exe" "$settings"
 kh_expect_eq "the play view at the start" play "$(mode_of "$KH_RUN_DIR/first_frame.png")"
+# Two rounds: 44 presses and clicks (each console line is two), the second from beside the chest.
 round && round
-kh_expect_eq "no press lost" "" "$lost"
 
 kill "${busy[@]}" 2>/dev/null
 kh_close

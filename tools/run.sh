@@ -48,7 +48,9 @@ else
 fi
 # The player gets an optimised build without the tests, in a folder of its own.
 build="$out/release-$arch"
-[ -f "$build/shell/Kestrane.exe" ] || echo "run: building the game (the first build takes a few minutes)"
+# The build writes to a log, not here: the first one is silent for minutes, so say where to look.
+[ -f "$build/shell/Kestrane.exe" ] ||
+    echo "run: building the game in $build (the first build takes a few minutes; progress in $build.build.log)"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DKESTRANE_TESTS=OFF >/dev/null || exit 1
 cmake --build "$build" -j2 --target Kestrane >"$build.build.log" 2>&1 ||

@@ -55,13 +55,14 @@ address=$("$nm" "$debug" | awk '$3 == "WinMain" || $3 == "_WinMain@16" { print $
 expect_eq "the .debug file keeps the symbol table (WinMain)" yes "$([ -n "$address" ] && echo yes || echo no)"
 expect_eq "the exe does not" "" "$("$nm" "$exe" 2>/dev/null | head -n 3)"
 # Builds with line tables (-g, as tools/package.sh makes them): an address inside WinMain, as a
-# crash report gives it, resolves to the function and its source line.
+# crash report gives it, resolves to the function and its source line, named as in the source tree
+# (not behind a build folder).
 if strings -a "$debug" | grep -q 'shell/main\.cpp'; then
     inside=$(printf '0x%x' $((16#$address + 16)))
     resolved=$("$addr2line" -f -e "$debug" "$inside" 2>&1 | head -n 2 | tr '\n' ' ')
     echo "WinMain+16 = $inside: $resolved"
     expect_eq "function at WinMain+16" WinMain "$(cut -d' ' -f1 <<<"$resolved" | sed -E 's/^_//; s/@16$//')"
-    expect_eq "its source file" "shell/main.cpp" "$(cut -d' ' -f2 <<<"$resolved" | cut -d: -f1)"
+    expect_eq "its source file" "./shell/main.cpp" "$(cut -d' ' -f2 <<<"$resolved" | cut -d: -f1)"
 else
     echo "(no line tables in this build: only its symbol table resolves addresses)"
 fi

@@ -9,7 +9,7 @@
 # folder as seeds too.
 # Prints per target: executions, final coverage (cov and ft of libFuzzer's last report), the kept
 # corpus entries (how many this run added), and findings: crash, leak, timeout and out-of-memory
-# inputs, kept under out/fuzz-long/<target>/findings/. Exits non-zero when a target found
+# inputs, kept under out/fuzz-long/<target>/findings/ (with the merely slow ones, counted apart). Exits non-zero when a target found
 # something or could not run. One fuzzing process at a time, niced; a finding ends that libFuzzer
 # run and the next one takes up the time that is left. Each target's figures are also appended to
 # out/fuzz-long/runs.tsv, so a campaign over several runs can be added up.
@@ -100,7 +100,8 @@ for name in "${targets[@]}"; do
     mapfile -t seed_dirs < <(fuzz_seed_args "$name" "$work/seed-files")
     seed_dirs+=("$work/seed-files")
     echo "-- $name for $seconds s (log: $work/fuzz.log)"
-    before_findings=$(ls "$work/findings" | wc -l)
+    before_findings=$(ls "$work/findings" | grep -vc '^slow-unit-')
+    before_slow=$(ls "$work/findings" | grep -c '^slow-unit-')
     # A finding ends a libFuzzer run; the next one goes on for the time that is left, from the
     # corpus grown so far (a bounded number of times, in case an input crashes at once).
     : >"$work/fuzz.log"
@@ -123,7 +124,10 @@ for name in "${targets[@]}"; do
     rm -f "$work/run.log"
     cov=$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$last")
     ft=$(sed -nE 's/.* ft: ([0-9]+).*/\1/p' <<<"$last")
-    findings=$(( $(ls "$work/findings" | wc -l) - before_findings ))
+    # libFuzzer also keeps inputs that merely ran long (slow-unit-*); on a busy machine at the
+    # lowest priority that is mostly the machine, so they are listed apart from the findings.
+    findings=$(( $(ls "$work/findings" | grep -vc '^slow-unit-') - before_findings ))
+    slow=$(( $(ls "$work/findings" | grep -c '^slow-unit-') - before_slow ))
     kept="merge failed"
     if counts=$(keep_corpus "$name" "$exe" "$work"); then
         read -r total added <<<"$counts"
@@ -133,12 +137,13 @@ for name in "${targets[@]}"; do
     fi
     note="none"
     if [ "$findings" -gt 0 ]; then
-        note="$findings: $(cd "$work/findings" && ls -t | head -n "$findings" | tr '\n' ' ')"
+        note="$findings: $(cd "$work/findings" && ls -t | grep -v '^slow-unit-' | head -n "$findings" | tr '\n' ' ')"
         status=1
     elif [ "$code" -ne 0 ]; then
         note="exit $code (log: $work/fuzz.log)"
         status=1
     fi
+    [ "$slow" -gt 0 ] && note+=" ($slow slow input(s) kept)"
     results+=("$name|$seconds|${execs:-0}|${cov:-?}|${ft:-?}|$kept|$note")
     printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%FT%TZ)" "$name" "$seconds" "${execs:-0}" \
         "${cov:-}" "${ft:-}" "$kept" "$note" >>"$long/runs.tsv"

@@ -6,7 +6,8 @@
 #   2. native build + ctest
 #   3. native build with AddressSanitizer and UndefinedBehaviorSanitizer + ctest
 #   4. clang libFuzzer build; every fuzz_* target runs KESTRANE_FUZZ_SECONDS (45) with the seed
-#      folders listed in its tests/**/<name>.seeds
+#      folders listed in its tests/**/<name>.seeds and the corpus that tools/fuzz-long.sh keeps
+#      in tests/fuzz-corpus/<name>
 #   5. both Windows builds (MinGW i686 and x86_64) + ctest under Wine on a private Xvfb: x86_64
 #      always; i686 as this host runs 32-bit programs (tools/detect-32bit.sh): natively, all of
 #      its tests; only under QEMU's emulator, the ones in EMULATED_TESTS below; not at all, none.
@@ -18,6 +19,7 @@
 set -u
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/tools/emu32.sh"
+source "$root/tools/fuzz-seeds.sh"
 out="${KESTRANE_OUT:-$root/out}"
 fuzz_seconds="${KESTRANE_FUZZ_SECONDS:-45}"
 stages="${KESTRANE_STAGES:-native asan fuzz windows}"   # a subset while working on one part
@@ -102,26 +104,6 @@ native_stage() {
     local name=$1
     shift
     build_and_test "$name" "$out/$name" "$@"
-}
-
-# Seed arguments for one fuzzer: folders as they are; single files go into the scratch corpus.
-fuzz_seed_args() {
-    local name=$1 corpus=$2 list path
-    list=$(find "$root/tests" -name "$name.seeds" -print -quit)
-    [ -n "$list" ] || return 0
-    while IFS= read -r path || [ -n "$path" ]; do
-        path="${path%%#*}"
-        path="${path#"${path%%[![:space:]]*}"}"
-        path="${path%"${path##*[![:space:]]}"}"
-        [ -n "$path" ] || continue
-        if [ -d "$root/$path" ]; then
-            echo "$root/$path"
-        elif [ -f "$root/$path" ]; then
-            cp "$root/$path" "$corpus/"
-        else
-            echo "  (seed path $path is missing; skipped)" >&2
-        fi
-    done <"$list"
 }
 
 fuzz_stage() {

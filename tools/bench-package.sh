@@ -25,11 +25,11 @@ mkdir -p "$scratch/from-build"
 cp -R "$root/assets/." "$scratch/from-build/"
 
 echo "bench: $(basename "$zip") ($arch)"
-printf '  %-34s %10d bytes\n' "zip" "$(stat -c %s "$zip")"
-printf '  %-34s %10d bytes in %d files\n' "unpacked" "$(find "$unpacked" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')" \
+printf '  %-36s %10d bytes\n' "zip" "$(stat -c %s "$zip")"
+printf '  %-36s %10d bytes in %d files\n' "unpacked" "$(find "$unpacked" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')" \
     "$(find "$unpacked" -type f | wc -l)"
-printf '  %-34s %10d bytes\n' "Kestrane.exe in the zip (stripped)" "$(stat -c %s "$unpacked/Kestrane.exe")"
-printf '  %-34s %10d bytes\n' "Kestrane.exe in the build folder" "$(stat -c %s "$build/shell/Kestrane.exe")"
+printf '  %-36s %10d bytes\n' "Kestrane.exe in the zip (stripped)" "$(stat -c %s "$unpacked/Kestrane.exe")"
+printf '  %-36s %10d bytes\n' "Kestrane.exe in the build folder" "$(stat -c %s "$build/shell/Kestrane.exe")"
 
 kh_start_display 1280 800 2>/dev/null || exit 1
 sky() { [ "$(import -window root -crop 1x1+10+10 -depth 8 txt:- 2>/dev/null | grep -oE '#[0-9A-F]{6}' | head -n 1)" = "#4D79FF" ]; }
@@ -63,5 +63,5 @@ for i in $(seq 1 "$runs"); do
     [ "$t_zip" != timeout ] && { [ -z "$best_zip" ] || (( $(echo "$t_zip < $best_zip" | bc) )); } && best_zip=$t_zip
     [ "$t_build" != timeout ] && { [ -z "$best_build" ] || (( $(echo "$t_build < $best_build" | bc) )); } && best_build=$t_build
 done
-printf '  %-34s %10s s\n' "first frame, unpacked (fastest)" "${best_zip:-none}"
-printf '  %-34s %10s s\n' "first frame, build folder (fastest)" "${best_build:-none}"
+printf '  %-36s %10s s\n' "first frame, unpacked (fastest)" "${best_zip:-none}"
+printf '  %-36s %10s s\n' "first frame, build folder (fastest)" "${best_build:-none}"

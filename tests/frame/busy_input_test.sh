@@ -110,7 +110,8 @@ trap 'kill "${busy[@]}" 2>/dev/null; kh_cleanup' EXIT
 kh_start_display 1280 800 || exit 1
 kh_start_game "$exe" "$settings"
 kh_expect_eq "the play view at the start" play "$(mode_of "$KH_RUN_DIR/first_frame.png")"
-# Two rounds: 44 presses and clicks (each console line is two), the second from beside the chest.
+# Two rounds: 40 presses and clicks (a console line counts as its backslash and Enter), the
+# second from beside the chest.
 round && round
 
 kill "${busy[@]}" 2>/dev/null

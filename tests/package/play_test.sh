@@ -63,9 +63,12 @@ kh_screenshot "$shots/1_first_frame.png"
 kh_expect_eq "first frame: sky in the top-left corner" "77,121,255" "$(kh_pixel "$shots/1_first_frame.png" 10 10)"
 kh_expect_eq "window" "0,0 1280x800" "$(kh_geometry)"
 
-echo "-- W held until the view moves (at most 12 s)"
+# Walking moves a fixed step a frame, and a busy machine draws a frame a second or less: the key
+# stays down until a screenshot shows the view moving, for at most a minute.
+echo "-- W held until the view moves (at most 60 s)"
 timeout 10 xdotool keydown w
-for _ in $(seq 1 6); do
+start=$SECONDS
+while [ $((SECONDS - start)) -lt 60 ]; do
     sleep 2
     kh_screenshot "$shots/2_walked.png"
     [ "$(changed "$shots/1_first_frame.png" "$shots/2_walked.png")" -ge 2 ] && break
@@ -79,9 +82,10 @@ console 'x -0.8'
 sleep 2
 kh_screenshot "$shots/3_at_chest.png"
 kh_expect_eq "chest caption in reach" yes "$(at_least "$(caption_pixels "$shots/3_at_chest.png")" 30)"
-# F is read as held, not pressed: it stays down until the loot window shows (at most 12 s).
+# F stays down until the loot window shows (at most a minute).
 timeout 10 xdotool keydown f
-for _ in $(seq 1 12); do
+start=$SECONDS
+while [ $((SECONDS - start)) -lt 60 ]; do
     sleep 1
     kh_screenshot "$shots/4_chest_open.png"
     [ "$(changed "$shots/3_at_chest.png" "$shots/4_chest_open.png")" -ge 10 ] && break

@@ -11,6 +11,13 @@ if(KESTRANE_FUZZ AND NOT KESTRANE_WINDOWS)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# objdump's name for the format of this build's Windows executables, for the checks on the host.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(KESTRANE_EXE_FORMAT pei-x86-64)
+else()
+  set(KESTRANE_EXE_FORMAT pei-i386)
+endif()
+
 set(KESTRANE_GTEST_DIR /usr/src/googletest CACHE PATH "GoogleTest sources (Debian googletest)")
 
 macro(kestrane_use_gtest)

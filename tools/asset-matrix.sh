@@ -109,18 +109,6 @@ file_kind() {
     esac
 }
 
-startlog='windows
-->create the Direct3D interface
-->create a device class
-->turn on the 3D lighting
-->create an audio voice
-->create graphics
-->create lights
-D3D
-DInput
-fonts
-sounds'
-
 # One run with one or more damaged files (SPECS: "rel|damage" items separated by commas; the full
 # matrix damages one file per run, the reduced set several of different kinds at once). Writes one
 # line per damaged file, "rel|damage|outcome|diagnostic|notes", to the result file.
@@ -163,7 +151,7 @@ run_one() {
         notes+="unhandled exception; "
     fi
     if [ -f "$dir/log.txt" ]; then
-        [ "$(cat "$dir/log.txt")" = "$startlog" ] || { outcome=fail; notes+="start-up log incomplete; "; }
+        [ "$(cat "$dir/log.txt")" = "$KH_START_LOG" ] || { outcome=fail; notes+="start-up log incomplete; "; }
     elif [ "$settings_damaged" = no ]; then
         outcome=fail
         notes+="no start-up log; "

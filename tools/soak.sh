@@ -144,11 +144,7 @@ chance() { [ $((RANDOM % 100)) -lt "$1" ]; }
 # Held long enough for a slow frame to see the key.
 hold() { kh_hold "$1" "0.$((3 + RANDOM % 7))"; }
 console() {
-    kh_key backslash
-    sleep 0.2
-    kh_type "$1"
-    kh_key Return
-    sleep 0.3
+    kh_console "$1" 0.3
     tick
 }
 click_at() {

@@ -116,16 +116,6 @@ report() {
     fold -w 98 <<<"$windows" | sed 's/^/     /'
 }
 
-# A console command, typed as a player types it; backslash opens the line and becomes its first
-# character.
-console() {
-    kh_key backslash
-    sleep 0.5
-    kh_type "$1"
-    kh_key Return
-    sleep 3
-}
-
 kh_start_display 1280 800 || exit 1
 # Wine tries PulseAudio first; this prefix plays through ALSA only.
 bits=$(kw_pe_bits "$exe") || { echo "FAIL: $exe is not a Windows executable"; exit 1; }
@@ -145,8 +135,8 @@ kh_expect_eq "start-up is silent" yes "$(wait_quiet && echo yes || echo no)"
 
 # The chest's anchor stands near (-3.9, -5.2) on the ground; (-3, -5) is within its reach.
 echo "-- beside the chest (console \\x -3, \\z -5)"
-console 'x -3'
-console 'z -5'
+kh_console 'x -3' 3
+kh_console 'z -5' 3
 
 echo "-- F opens the chest"
 wait_quiet
@@ -204,8 +194,8 @@ kh_focus
 kh_mouse_move 640 400
 kh_wait_for 60 test -s "$capture"
 sleep 5
-console 'x -3'
-console 'z -5'
+kh_console 'x -3' 3
+kh_console 'z -5' 3
 wait_quiet
 kh_screenshot "$work/before_f.png"
 b_at=$(capture_bytes)

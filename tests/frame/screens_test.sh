@@ -66,15 +66,6 @@ click_at() {
     sleep 2
 }
 
-# One console command: backslash opens the line, Enter runs it.
-console() {
-    kh_key backslash
-    sleep 0.2
-    kh_type "$1"
-    kh_key Return
-    sleep 0.3
-}
-
 S() { echo "$shots/$1.png"; }
 
 # Screenshots into NAME until the check (a command printing "yes" when the screen shows what it
@@ -159,7 +150,7 @@ kh_focus
 kh_mouse_move 640 400
 settle 0_started pixel_near 0_started 10 10 77,121,255 0
 
-console 'phase 0'
+kh_console 'phase 0'
 settle 1_title pixel_near 1_title 20 2 0,0,153 8
 kh_expect_eq "title: dark blue at the top" yes "$(pixel_near 1_title 20 2 0,0,153 8)"
 kh_expect_eq "title: light blue at the bottom" yes "$(pixel_near 1_title 20 797 20,138,255 8)"
@@ -229,8 +220,8 @@ kh_expect_eq "backpack view: the title's picture buttons gone again" yes \
 echo "-- to the chest and F"
 kh_key Escape
 settle closed region_same 4_resumed closed 300x94+490+0
-console 'x -4.8'
-console 'z -3.2'
+kh_console 'x -4.8'
+kh_console 'z -3.2'
 settle 8_at_chest region_changed 4_resumed 8_at_chest 1280x300+0+450 2
 sleep 3   # the eye height finds the ground at the new place
 AWAY="1000 760" hold_settle f 9_chest_view has_colour 9_chest_view "$RIGHT_ROW0" "$PINK" 15
@@ -258,7 +249,7 @@ kh_expect_eq "Loot All: no eleventh (the gold went to money)" yes \
 
 echo "-- forty more stacks fill the player's 50 slots"
 for i in $(seq -w 1 40); do
-    if [ $((10#$i % 8)) -eq 0 ]; then console "give Stone$i $((10#$i))"; else console "give Stone$i"; fi
+    if [ $((10#$i % 8)) -eq 0 ]; then kh_console "give Stone$i $((10#$i))"; else kh_console "give Stone$i"; fi
 done
 kh_mouse_move 1000 760
 sleep 3   # the last command's line closes

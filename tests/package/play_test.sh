@@ -28,14 +28,6 @@ caption_pixels() {
         -format "%[fx:int(mean*w*h)]" info:
 }
 
-console() {
-    kh_key backslash
-    sleep 0.5
-    kh_type "$1"
-    kh_key Return
-    sleep 1
-}
-
 unpacked=$(mktemp -d)
 echo "-- unpacked into $unpacked"
 unzip -q "$zip" -d "$unpacked" || { kh_expect_eq "unzip" 0 $?; kh_finish; exit 1; }
@@ -63,42 +55,32 @@ kh_screenshot "$shots/1_first_frame.png"
 kh_expect_eq "first frame: sky in the top-left corner" "77,121,255" "$(kh_pixel "$shots/1_first_frame.png" 10 10)"
 kh_expect_eq "window" "0,0 1280x800" "$(kh_geometry)"
 
-# Walking moves a fixed step a frame, and a busy machine draws a frame a second or less: the key
-# stays down until a screenshot shows the view moving, for at most a minute.
+# Walking moves a fixed step a frame, and a busy machine draws a frame a second or less.
 echo "-- W held until the view moves (at most 60 s)"
-timeout 10 xdotool keydown w
-start=$SECONDS
-while [ $((SECONDS - start)) -lt 60 ]; do
-    sleep 2
+view_moved() {
     kh_screenshot "$shots/2_walked.png"
-    [ "$(changed "$shots/1_first_frame.png" "$shots/2_walked.png")" -ge 2 ] && break
-done
-timeout 10 xdotool keyup w
+    [ "$(changed "$shots/1_first_frame.png" "$shots/2_walked.png")" -ge 2 ]
+}
+kh_hold_until w 60 view_moved
 kh_expect_eq "walking moved the view" yes "$(at_least "$(changed "$shots/1_first_frame.png" "$shots/2_walked.png")" 2)"
 
 echo "-- to the chest with the console, then F"
-console 'z -3'
-console 'x -0.8'
+kh_console 'z -3' 1
+kh_console 'x -0.8' 1
 sleep 2
 kh_screenshot "$shots/3_at_chest.png"
 kh_expect_eq "chest caption in reach" yes "$(at_least "$(caption_pixels "$shots/3_at_chest.png")" 30)"
-# F stays down until the loot window shows (at most a minute).
-timeout 10 xdotool keydown f
-start=$SECONDS
-while [ $((SECONDS - start)) -lt 60 ]; do
-    sleep 1
+chest_opened() {
     kh_screenshot "$shots/4_chest_open.png"
-    [ "$(changed "$shots/3_at_chest.png" "$shots/4_chest_open.png")" -ge 10 ] && break
-done
-timeout 10 xdotool keyup f
+    [ "$(changed "$shots/3_at_chest.png" "$shots/4_chest_open.png")" -ge 10 ]
+}
+kh_hold_until f 60 chest_opened
 kh_expect_eq "F opened the chest's loot window" yes \
     "$(at_least "$(changed "$shots/3_at_chest.png" "$shots/4_chest_open.png")" 10)"
 
 kh_close
 kh_expect_eq "exit code after Alt+F4" 0 "$KH_EXIT"
-kh_expect_eq "log.txt, every start-up step up to sounds" \
-    "windows|->create the Direct3D interface|->create a device class|->turn on the 3D lighting|->create an audio voice|->create graphics|->create lights|D3D|DInput|fonts|sounds" \
-    "$(tr '\n' '|' <"$game/log.txt" 2>/dev/null | sed 's/|$//')"
+kh_expect_eq "log.txt, every start-up step up to sounds" "$KH_START_LOG" "$(cat "$game/log.txt" 2>/dev/null)"
 after=$(cd "$game" && find . | sort)
 kh_expect_eq "files the game added to its folder" "./log.txt" "$(comm -13 <(echo "$before") <(echo "$after") | tr '\n' ' ' | sed 's/ $//')"
 rm -rf "$work" "$unpacked"

@@ -35,14 +35,6 @@ chest_changed() {
 at_least() { [ "$1" -ge "$2" ] && echo yes || echo "no ($1 < $2)"; }
 below() { [ "$1" -lt "$2" ] && echo yes || echo "no ($1 >= $2)"; }
 
-console() {
-    kh_key backslash
-    sleep 0.5
-    kh_type "$1"
-    kh_key Return
-    sleep 1
-}
-
 # The game runs for `seconds`, then holds still while a screenshot is taken.
 run_then_shoot() {
     kill -CONT "$KH_GAME_PID" 2>/dev/null
@@ -82,8 +74,8 @@ kh_start_game "$exe" "$settings"
 kh_screenshot "$shots/00_start.png"
 kh_expect_eq "no caption at the start, out of reach" no "$(caption_shown "$shots/00_start.png")"
 
-console 'z -3'
-console 'x -0.8'
+kh_console 'z -3' 1
+kh_console 'x -0.8' 1
 sleep 2
 kh_screenshot "$shots/01_closed_in_reach.png"
 kh_expect_eq "caption above the closed chest in reach" yes "$(caption_shown "$shots/01_closed_in_reach.png")"
@@ -105,7 +97,7 @@ kh_expect_eq "the lid is back where it started" yes \
 kh_expect_eq "caption again, in reach with the view closed" yes "$(caption_shown "$shots/05_closed_again.png")"
 
 # Out of reach: the caption goes.
-console 'z 10'
+kh_console 'z 10' 1
 sleep 2
 kh_screenshot "$shots/06_out_of_reach.png"
 kh_expect_eq "no caption out of reach" no "$(caption_shown "$shots/06_out_of_reach.png")"

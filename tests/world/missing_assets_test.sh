@@ -8,17 +8,6 @@ source "$(dirname "$0")/../../tools/harness/harness.sh"
 exe=$1
 kh_use_folders "$2"
 settings=$'[settings]\nresolution_detect=0\nresolution_width=640\nresolution_height=400\nfullscreen=0\nlog=1\n'
-startlog='windows
-->create the Direct3D interface
-->create a device class
-->turn on the 3D lighting
-->create an audio voice
-->create graphics
-->create lights
-D3D
-DInput
-fonts
-sounds'
 
 kh_start_display 800 600 || exit 1
 # case name | path removed from the run folder
@@ -37,7 +26,7 @@ while IFS='|' read -r name removed; do
     kh_screenshot "$shots/${name//[^a-z0-9]/_}.png"
     kh_close
     kh_expect_eq "$name: exit code after Alt+F4" 0 "$KH_EXIT"
-    kh_expect_eq "$name: start-up log" "$startlog" "$(kh_log)"
+    kh_expect_eq "$name: start-up log" "$KH_START_LOG" "$(kh_log)"
 done <<'CASES'
 no ground texture|Materials/Textures/gr01.png
 no terrain|Models/map.x

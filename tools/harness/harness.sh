@@ -16,7 +16,14 @@
 #   kh_screenshot FILE            PNG of the whole display
 #   kh_close                      Alt+F4 and wait for the exit; KH_EXIT holds the exit code
 #   kh_wait_exit [SECONDS]        wait for the game to end by itself; KH_EXIT as above
-#   kh_log                        print the run folder's log.txt
+#   kh_log                        print the run folder's log.txt; KH_START_LOG is what a complete
+#                                 start-up writes there
+#   kh_console LINE [PAUSE]       one console command as a player types it: backslash (which opens
+#                                 the line and becomes its first character), the text, Enter; then
+#                                 PAUSE seconds (default 0.5) for a frame to run it
+#   kh_hold_until KEY SECONDS CHECK...
+#                                 hold KEY down until the command CHECK succeeds (tried every
+#                                 second) or SECONDS have passed; succeeds when CHECK did
 #   kh_use_folders SHOTS          a test's screenshot folder (emptied) in `shots`, a scratch one in `work`
 #   kh_pixel FILE X Y             print one pixel of a screenshot as "r,g,b"
 #   kh_start_game EXE INI         layout, launch, focus, pointer to the middle, wait for the first frame
@@ -244,6 +251,41 @@ kh_close() {
 }
 
 kh_log() { cat "$KH_RUN_DIR/log.txt" 2>/dev/null; }
+
+# Every line of a complete start-up's log, in order.
+KH_START_LOG='windows
+->create the Direct3D interface
+->create a device class
+->turn on the 3D lighting
+->create an audio voice
+->create graphics
+->create lights
+D3D
+DInput
+fonts
+sounds'
+
+kh_console() {
+    kh_key backslash
+    sleep 0.3
+    kh_type "$1"
+    kh_key Return
+    sleep "${2:-0.5}"
+}
+
+# The frame reads a held key once a frame, and a busy machine may draw less than one a second:
+# the key stays down until its effect shows.
+kh_hold_until() {
+    local key=$1 seconds=$2 start=$SECONDS status=1
+    shift 2
+    timeout 10 xdotool keydown "$key"
+    while [ $((SECONDS - start)) -lt "$seconds" ]; do
+        sleep 1
+        "$@" && { status=0; break; }
+    done
+    timeout 10 xdotool keyup "$key"
+    return "$status"
+}
 
 # A test's two folders: SHOTS (kept for a person to look at; emptied of an earlier run's
 # screenshots) in `shots`, and a scratch folder of its own in `work`.

@@ -37,7 +37,6 @@ ground_detail() {
 }
 
 # True when "$1" is at least "$2" (integers).
-at_least() { [ "$1" -ge "$2" ] && echo yes || echo "no ($1 < $2)"; }
 
 kh_start_display 1280 800 || exit 1
 kh_start_game "$exe" "$settings"
@@ -46,10 +45,10 @@ sleep 2
 echo "-- after start-up"
 kh_screenshot "$shots/1_start.png"
 kh_expect_eq "sky colour in the top-left corner" "77,121,255" "$(kh_pixel "$shots/1_start.png" 10 10)"
-kh_expect_eq "the ground is mostly green" yes "$(at_least "$(green_share "$shots/1_start.png")" 60)"
-kh_expect_eq "the ground is textured, not flat" yes "$(at_least "$(ground_detail "$shots/1_start.png")" 15)"
+kh_expect_eq "the ground is mostly green" yes "$(kh_at_least "$(green_share "$shots/1_start.png")" 60)"
+kh_expect_eq "the ground is textured, not flat" yes "$(kh_at_least "$(ground_detail "$shots/1_start.png")" 15)"
 start_figure=$(figure_share "$shots/1_start.png")
-kh_expect_eq "the figure stands in the middle" yes "$(at_least "$start_figure" 10)"
+kh_expect_eq "the figure stands in the middle" yes "$(kh_at_least "$start_figure" 10)"
 
 echo "-- W held until the view moves (at most 12 s)"
 # The first frames of the walk can be slow on a busy machine (the renderer builds its programs
@@ -63,16 +62,16 @@ done
 timeout 10 xdotool keyup w
 sleep 1
 kh_screenshot "$shots/2_walked.png"
-kh_expect_eq "the view moved" yes "$(at_least "$(changed "$shots/1_start.png" "$shots/2_walked.png")" 2)"
-kh_expect_eq "the figure is still in the middle" yes "$(at_least "$(figure_share "$shots/2_walked.png")" 10)"
-kh_expect_eq "ground still below it" yes "$(at_least "$(green_share "$shots/2_walked.png")" 40)"
+kh_expect_eq "the view moved" yes "$(kh_at_least "$(changed "$shots/1_start.png" "$shots/2_walked.png")" 2)"
+kh_expect_eq "the figure is still in the middle" yes "$(kh_at_least "$(figure_share "$shots/2_walked.png")" 10)"
+kh_expect_eq "ground still below it" yes "$(kh_at_least "$(green_share "$shots/2_walked.png")" 40)"
 
 echo "-- mouse moved to the right"
 timeout 10 xdotool mousemove_relative -- 250 0
 sleep 1
 kh_screenshot "$shots/3_turned.png"
-kh_expect_eq "the view turned" yes "$(at_least "$(changed "$shots/2_walked.png" "$shots/3_turned.png")" 10)"
-kh_expect_eq "the figure is still in the middle" yes "$(at_least "$(figure_share "$shots/3_turned.png")" 10)"
+kh_expect_eq "the view turned" yes "$(kh_at_least "$(changed "$shots/2_walked.png" "$shots/3_turned.png")" 10)"
+kh_expect_eq "the figure is still in the middle" yes "$(kh_at_least "$(figure_share "$shots/3_turned.png")" 10)"
 
 echo "-- five wheel steps towards the player"
 walked_figure=$(figure_share "$shots/3_turned.png")
@@ -80,7 +79,7 @@ timeout 10 xdotool click --repeat 5 --delay 100 4
 sleep 1
 kh_screenshot "$shots/4_zoomed.png"
 zoomed_figure=$(figure_share "$shots/4_zoomed.png")
-kh_expect_eq "the view changed" yes "$(at_least "$(changed "$shots/3_turned.png" "$shots/4_zoomed.png")" 5)"
+kh_expect_eq "the view changed" yes "$(kh_at_least "$(changed "$shots/3_turned.png" "$shots/4_zoomed.png")" 5)"
 kh_expect_eq "the figure's size changed" yes \
     "$( [ "$zoomed_figure" -ne "$walked_figure" ] && echo yes || echo "no (both $zoomed_figure%)")"
 
@@ -91,7 +90,7 @@ kh_type 'thirdperson 0'
 kh_key Return
 sleep 1
 kh_screenshot "$shots/5_first_person.png"
-kh_expect_eq "the view changed" yes "$(at_least "$(changed "$shots/4_zoomed.png" "$shots/5_first_person.png")" 10)"
+kh_expect_eq "the view changed" yes "$(kh_at_least "$(changed "$shots/4_zoomed.png" "$shots/5_first_person.png")" 10)"
 kh_expect_eq "no figure in the middle" 0 "$(figure_share "$shots/5_first_person.png")"
 kh_expect_eq "sky still in the top-left corner" "77,121,255" "$(kh_pixel "$shots/5_first_person.png" 10 10)"
 

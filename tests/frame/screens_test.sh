@@ -45,7 +45,6 @@ brightness() {
     convert "$1" -crop "$2" +repage -colorspace gray -format "%[fx:int(255*mean)]" info:
 }
 
-at_least() { [ "${1:-0}" -ge "$2" ] && echo yes || echo "no (${1:-nothing} < $2)"; }
 at_most() { [ -n "$1" ] && [ "$1" -le "$2" ] && echo yes || echo "no (${1:-nothing} > $2)"; }
 
 # ---- playing ----
@@ -113,9 +112,9 @@ hold_settle() {
 # Checks for settle: "pixel_near NAME X Y RGB TOL", "region_changed BASE NAME GEOM PERCENT",
 # "region_same BASE NAME GEOM", "has_colour NAME GEOM EXPR COUNT", "lacks_colour NAME GEOM EXPR".
 pixel_near() { near "$4" "$(kh_pixel "$(S "$1")" "$2" "$3")" "$5"; }
-region_changed() { at_least "$(changed_in "$(S "$1")" "$(S "$2")" "$3")" "$4"; }
+region_changed() { kh_at_least "$(changed_in "$(S "$1")" "$(S "$2")" "$3")" "$4"; }
 region_same() { at_most "$(changed_in "$(S "$1")" "$(S "$2")" "$3")" 1; }
-has_colour() { at_least "$(count_where "$(S "$1")" "$2" "$3")" "$4"; }
+has_colour() { kh_at_least "$(count_where "$(S "$1")" "$2" "$3")" "$4"; }
 lacks_colour() { at_most "$(count_where "$(S "$1")" "$2" "$3")" 0; }
 
 # Colour tests, as fx expressions over one pixel (0..1 channels).

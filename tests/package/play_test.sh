@@ -19,7 +19,6 @@ changed() {
     count=$(compare -metric AE -fuzz 8% "$1[1280x640+0+0]" "$2[1280x640+0+0]" null: 2>&1)
     echo $((${count%%.*} * 100 / (1280 * 640)))
 }
-at_least() { [ "$1" -ge "$2" ] && echo yes || echo "no ($1 < $2)"; }
 
 # The chest's caption "Chest (F)" is the only pure white in its part of the screen when the player
 # stands where the console puts them (as in the chest player test).
@@ -62,21 +61,21 @@ view_moved() {
     [ "$(changed "$shots/1_first_frame.png" "$shots/2_walked.png")" -ge 2 ]
 }
 kh_hold_until w 60 view_moved
-kh_expect_eq "walking moved the view" yes "$(at_least "$(changed "$shots/1_first_frame.png" "$shots/2_walked.png")" 2)"
+kh_expect_eq "walking moved the view" yes "$(kh_at_least "$(changed "$shots/1_first_frame.png" "$shots/2_walked.png")" 2)"
 
 echo "-- to the chest with the console, then F"
 kh_console 'z -3' 1
 kh_console 'x -0.8' 1
 sleep 2
 kh_screenshot "$shots/3_at_chest.png"
-kh_expect_eq "chest caption in reach" yes "$(at_least "$(caption_pixels "$shots/3_at_chest.png")" 30)"
+kh_expect_eq "chest caption in reach" yes "$(kh_at_least "$(caption_pixels "$shots/3_at_chest.png")" 30)"
 chest_opened() {
     kh_screenshot "$shots/4_chest_open.png"
     [ "$(changed "$shots/3_at_chest.png" "$shots/4_chest_open.png")" -ge 10 ]
 }
 kh_hold_until f 60 chest_opened
 kh_expect_eq "F opened the chest's loot window" yes \
-    "$(at_least "$(changed "$shots/3_at_chest.png" "$shots/4_chest_open.png")" 10)"
+    "$(kh_at_least "$(changed "$shots/3_at_chest.png" "$shots/4_chest_open.png")" 10)"
 
 kh_close
 kh_expect_eq "exit code after Alt+F4" 0 "$KH_EXIT"

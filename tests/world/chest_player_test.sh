@@ -32,7 +32,6 @@ chest_changed() {
     compare -metric AE -fuzz 8% "$1[$chest_region]" "$2[$chest_region]" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1
 }
 
-at_least() { [ "$1" -ge "$2" ] && echo yes || echo "no ($1 < $2)"; }
 below() { [ "$1" -lt "$2" ] && echo yes || echo "no ($1 >= $2)"; }
 
 # The game runs for `seconds`, then holds still while a screenshot is taken.
@@ -84,7 +83,7 @@ kh_expect_eq "caption above the closed chest in reach" yes "$(caption_shown "$sh
 kill -STOP "$KH_GAME_PID"
 kh_expect_eq "the lid moved while opening" 1 "$(shoot_motion "$shots/02_opening" 0.3 120 f)"
 kh_screenshot "$shots/03_open.png"
-kh_expect_eq "the lid is open" yes "$(at_least "$(chest_changed "$shots/01_closed_in_reach.png" "$shots/03_open.png")" 500)"
+kh_expect_eq "the lid is open" yes "$(kh_at_least "$(chest_changed "$shots/01_closed_in_reach.png" "$shots/03_open.png")" 500)"
 kh_expect_eq "no caption while the chest view is open" no "$(caption_shown "$shots/03_open.png")"
 
 # Escape closes the chest view; the lid swings back and rests where it started.

@@ -21,6 +21,8 @@
 #   kh_console LINE [PAUSE]       one console command as a player types it: backslash (which opens
 #                                 the line and becomes its first character), the text, Enter; then
 #                                 PAUSE seconds (default 0.5) for a frame to run it
+#   kh_at_least N MIN             print "yes" when the whole number N (empty: nothing) is at least
+#                                 MIN, else "no (N < MIN)": a check's answer for kh_expect_eq
 #   kh_hold_until KEY SECONDS CHECK...
 #                                 hold KEY down until the command CHECK succeeds (tried every
 #                                 second) or SECONDS have passed; succeeds when CHECK did
@@ -264,6 +266,8 @@ D3D
 DInput
 fonts
 sounds'
+
+kh_at_least() { [ "${1:-0}" -ge "$2" ] && echo yes || echo "no (${1:-nothing} < $2)"; }
 
 kh_console() {
     kh_key backslash

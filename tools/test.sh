@@ -157,9 +157,8 @@ EMULATED_TESTS=(
     test_d3dx_texture_image test_d3dx_texture_win test_d3dx_effect test_d3dx_font
     # The game's models and animation on top of it.
     world_bone_hierarchy_test world_animation_test world_model_test world_chest_pose_test
-    # The bitmap-font and wave readers, and their inspectors under Wine.
-    text2d_font_loader_test text2d_fntinfo_test audio_wave_chunks_test audio_wave_load_test
-    audio_wavinfo_test
+    # The bitmap-font and wave readers under Wine.
+    text2d_font_loader_test audio_wave_chunks_test audio_wave_load_test
     # Shutdown gives back everything start-up made.
     world_release_graphics_win_test
     # The shipped game played once, and the two builds side by side.

@@ -3,10 +3,10 @@
 # frame every few seconds (the 32-bit game under a CPU emulator draws about 0.4 frames a second):
 # every step waits for what it checks instead of a fixed time, and keys stay down until a frame
 # has seen them.
-#   start-up: the log reaches its last line, "sounds";
 #   the play view: sky above, terrain below;
 #   the console puts the player beside the chest, F opens the chest view (the loot window);
-#   Alt+F4: exit code 0, and everything start-up made was given back.
+#   Alt+F4: exit code 0, the start-up log complete up to "sounds", and everything start-up made
+#   was given back.
 # The screenshots stay in OUTDIR for a person to look at.
 # Usage: play_through_test.sh path/to/Kestrane.exe OUTDIR
 set -u
@@ -57,9 +57,6 @@ kh_layout "$work/game" "$exe" "$settings"
 kh_launch || { kh_expect_eq "window" yes no; kh_finish; exit 1; }
 kh_focus
 kh_mouse_move 640 400
-kh_wait_for "$KH_TIMEOUT" eval 'kh_log | grep -qx sounds'
-kh_expect_eq "start-up log ends with sounds" sounds "$(kh_log | tail -n 1)"
-
 kh_wait_for "$KH_TIMEOUT" eval 'kh_screenshot "$shots/01_play.png" && [ "$(kh_pixel "$shots/01_play.png" 10 10)" = "$sky" ]'
 kh_expect_eq "sky in the top-left corner" "$sky" "$(kh_pixel "$shots/01_play.png" 10 10)"
 kh_expect_eq "the top band is mostly sky" yes \
@@ -80,6 +77,8 @@ kh_expect_eq "F beside the chest opens the chest view" 0 "$opened"
 
 kh_close
 kh_expect_eq "exit code after Alt+F4" 0 "$KH_EXIT"
+# The log is written out when the game closes.
+kh_expect_eq "the start-up log, every step up to sounds" "$KH_START_LOG" "$(kh_log)"
 audit=$(grep -a "left after shutdown" "$KH_RUN_DIR/game.stderr" | tr -d '\r')
 kh_expect_eq "nothing left after shutdown" \
     "Kestrane: left after shutdown: device 0, Direct3D 0, XAudio2 0, DirectInput 0, D3DX objects 0" "$audit"

@@ -15,7 +15,7 @@ exe=$1
 kh_use_folders "$2"
 settings=$'[settings]\nresolution_detect=0\nresolution_width=1280\nresolution_height=800\nfullscreen=0\ndebug=0\nlog=1\n'
 # Slow frames: the first one can take a minute and more under emulation.
-KH_TIMEOUT=${KH_TIMEOUT:-240}
+KH_TIMEOUT=240
 
 sky="77,121,255"
 
@@ -57,7 +57,14 @@ kh_layout "$work/game" "$exe" "$settings"
 kh_launch || { kh_expect_eq "window" yes no; kh_finish; exit 1; }
 kh_focus
 kh_mouse_move 640 400
-kh_wait_for "$KH_TIMEOUT" eval 'kh_screenshot "$shots/01_play.png" && [ "$(kh_pixel "$shots/01_play.png" 10 10)" = "$sky" ]'
+# The figure starts above the ground and settles on it over the first frames, which at a frame
+# every few seconds takes a while: the view counts once the terrain fills the bottom of the screen.
+play_view_shown() {
+    kh_screenshot "$shots/01_play.png" && [ "$(kh_pixel "$shots/01_play.png" 10 10)" = "$sky" ] &&
+        [ "$(sky_pixels "$shots/01_play.png" 1280x100+0+700)" -lt 1000 ]
+}
+start=$SECONDS
+until play_view_shown || [ $((SECONDS - start)) -ge "$KH_TIMEOUT" ]; do sleep 1; done
 kh_expect_eq "sky in the top-left corner" "$sky" "$(kh_pixel "$shots/01_play.png" 10 10)"
 kh_expect_eq "the top band is mostly sky" yes \
     "$([ "$(sky_pixels "$shots/01_play.png" 1280x100+0+0)" -gt 100000 ] && echo yes || echo no)"

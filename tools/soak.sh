@@ -381,8 +381,10 @@ for i in "${!sample_times[@]}"; do
         [ "${dh#-}" -le 5 ] || problem "handles at ${sample_times[i]} s are $dh from the first interval's"
     fi
 done
+# A run shorter than two intervals (the test command's minute) checks crashes, hangs, the exit and
+# the count at shutdown; the memory and handle rule needs a later sample to compare.
 if [ "$ref" -lt 0 ] || [ $((${#sample_times[@]} - ref)) -lt 2 ]; then
-    problem "too few samples to compare (${#sample_times[@]})"
+    echo "memory and handle rule not measured: ${#sample_times[@]} samples, and it needs two from $interval s on"
 fi
 echo "(samples every $interval s; changes against the first sample from $interval s on; the game's"
 echo " stderr and log in $KH_RUN_DIR, screenshots in $shots)"

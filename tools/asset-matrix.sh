@@ -109,26 +109,26 @@ file_kind() {
     esac
 }
 
-# One run with one or more damaged files (SPECS: "rel|damage" items separated by commas; the full
+# One run with one or more damaged files (ITEMS: "rel|damage" items separated by commas; the full
 # matrix damages one file per run, the reduced set several of different kinds at once). Writes one
 # line per damaged file, "rel|damage|outcome|diagnostic|notes", to the result file.
 run_one() {
-    local exe=$1 specs=$2 result=$3
+    local exe=$1 run_items=$2 result=$3
     source "$ROOT/tools/harness/harness.sh"
-    local notes="" outcome=pass dir spec rel kind settings_damaged=no
+    local notes="" outcome=pass dir item rel kind settings_damaged=no
     local -a items
-    IFS=, read -r -a items <<<"$specs"
+    IFS=, read -r -a items <<<"$run_items"
     work=$(mktemp -d)
     dir="$work/run"
     KH_TIMEOUT=90
     if ! kh_start_display 1280 800 >/dev/null 2>&1; then
-        for spec in "${items[@]}"; do echo "$spec|fail|no|no display"; done >"$result"
+        for item in "${items[@]}"; do echo "$item|fail|no|no display"; done >"$result"
         return
     fi
     kh_layout "$dir" "$exe" 2>/dev/null
-    for spec in "${items[@]}"; do
-        rel=${spec%%|*}
-        damage "${spec##*|}" "$dir/$rel" "$rel"
+    for item in "${items[@]}"; do
+        rel=${item%%|*}
+        damage "${item##*|}" "$dir/$rel" "$rel"
         [ "$rel" = settings.ini ] && settings_damaged=yes
     done
     local before after marker="$work/marker"
@@ -169,18 +169,18 @@ run_one() {
         outcome=fail
         notes+="wrote $(echo "$new" | head -n 3 | tr '\n' ' '); "
     fi
-    for spec in "${items[@]}"; do
-        local name=${spec%%|*} diag=no said=""
+    for item in "${items[@]}"; do
+        local name=${item%%|*} diag=no said=""
         name=${name##*/}
         if grep -q -F "$name: " "$dir/game.stderr" 2>/dev/null; then
             diag=yes
             said="said: $(grep -F "$name: " "$dir/game.stderr" | head -n 1 | tr '|' '/' | cut -c1-160)"
         fi
-        echo "$spec|$outcome|$diag|$notes$said"
+        echo "$item|$outcome|$diag|$notes$said"
     done >"$result"
     if [ "$outcome" != pass ]; then
         mkdir -p "$out/failed"
-        cp -R "$dir" "$out/failed/$(echo "$specs" | tr '/|,' '_@+')" 2>/dev/null
+        cp -R "$dir" "$out/failed/$(echo "$run_items" | tr '/|,' '_@+')" 2>/dev/null
     fi
     rm -rf "$work"
 }

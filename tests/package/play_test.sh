@@ -66,8 +66,12 @@ kh_expect_eq "walking moved the view" yes "$(kh_at_least "$(changed "$shots/1_fi
 echo "-- to the chest with the console, then F"
 kh_console 'z -3' 1
 kh_console 'x -0.8' 1
-sleep 2
-kh_screenshot "$shots/3_at_chest.png"
+# The caption shows from the first frame drawn at the chest, which may be seconds away.
+caption_shown() {
+    kh_screenshot "$shots/3_at_chest.png"
+    [ "$(caption_pixels "$shots/3_at_chest.png")" -ge 30 ]
+}
+kh_wait_for 60 caption_shown
 kh_expect_eq "chest caption in reach" yes "$(kh_at_least "$(caption_pixels "$shots/3_at_chest.png")" 30)"
 chest_opened() {
     kh_screenshot "$shots/4_chest_open.png"

@@ -35,6 +35,7 @@
 #include "graphics/device.h"
 #include "shell/settings.h"
 #include "shell/window.h"
+#include "world/release_graphics.h"
 #endif
 
 namespace {
@@ -353,20 +354,17 @@ Reaction AltF4Quits() {
 }
 
 // E is read by the play frame from the window system's key state, so it takes the game's own
-// window, device and assets, and one play frame with E down and one without.
+// window, device and assets, and one play frame with E down and one without. Afterwards the game
+// is shut down as WinMain does it: a process that exits with the device and the sound engine
+// still alive can crash in their threads after every test has passed.
 Reaction EOpensTheInventory() {
     const char* display = getenv("DISPLAY");
     if (!display || !*display) return Reaction::NotInThisBuild;
-    static bool started = false;
-    if (!started) {
-        if (!SetCurrentDirectoryA(KESTRANE_SOURCE_DIR "/assets")) return Reaction::None;
-        g_screenWidth = 640;
-        g_screenHeight = 480;
-        g_fullscreen = false;
-        if (!CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL) || !InitDirect3D(g_hWnd))
-            return Reaction::None;
-        started = true;
-    }
+    if (!SetCurrentDirectoryA(KESTRANE_SOURCE_DIR "/assets")) return Reaction::None;
+    g_screenWidth = 640;
+    g_screenHeight = 480;
+    g_fullscreen = false;
+    if (!CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL)) return Reaction::None;
     auto frameWithE = [](bool held) {
         ResetPlayState();
         g_gamePhase = 1;
@@ -380,7 +378,17 @@ Reaction EOpensTheInventory() {
         SetKeyboardState(keys);
         return opened;
     };
-    return Changed(!frameWithE(false) && frameWithE(true));
+    Reaction reaction = Reaction::None;
+    if (InitDirect3D(g_hWnd)) {
+        reaction = Changed(!frameWithE(false) && frameWithE(true));
+        ReleaseGraphics();
+    }
+    DestroyWindow(g_hWnd);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message != WM_QUIT) DispatchMessageA(&message);
+    }
+    return reaction;
 }
 #endif
 

@@ -32,12 +32,16 @@ static void ResetGame() {
     InitInventory(g_playerInventory, kPlayerInventorySlots, nullptr);
 }
 
-static void CheckInvariants() {
+static void CheckLineInvariants() {
     const TypedLine& line = g_typedLine;
     FUZZ_CHECK(line.cursor >= 0 && (size_t)line.cursor <= line.text.size());
     FUZZ_CHECK(line.historyCount >= 0 && (size_t)line.historyCount <= line.history.size());
     FUZZ_CHECK(line.historyIndex >= 0 && line.historyIndex <= line.historyCount);
+}
 
+// Fifty slots walked after every typed character cost most of the fuzzer's time, and only an
+// entered line (which runs a command) or a key-down can touch the inventory: it is checked then.
+static void CheckInventoryInvariants() {
     const Inventory& inventory = g_playerInventory;
     FUZZ_CHECK(inventory.slots.size() == (size_t)kPlayerInventorySlots);
     int occupied = 0, selected = 0;
@@ -56,6 +60,7 @@ static void CheckInvariants() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResetGame();
     for (size_t i = 0; i < size; ++i) {
+        bool mayChangeItems = true;
         if (data[i] == 0x00 && i + 1 < size) {
             uint8_t key = data[++i];
             if (key == 0x00) g_typedLine.OnChar('\0');
@@ -64,8 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         } else {
             if (!g_consoleOpen) g_consoleOpen = true;
             g_typedLine.OnChar((char)data[i]);
+            mayChangeItems = data[i] == kCharEnter;
         }
-        CheckInvariants();
+        CheckLineInvariants();
+        if (mayChangeItems) CheckInventoryInvariants();
     }
+    CheckInventoryInvariants();
     return 0;
 }

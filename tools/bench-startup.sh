@@ -5,13 +5,16 @@
 # on one private Xvfb, in a folder laid out like the shipped game. For each start-up step (the
 # log's lines) the table gives the fastest time from process creation to the step's end and the
 # fastest duration of the step itself; then the minimal program's steps, and the ratio of the
-# two times to the first presented frame.
+# two times to the first presented frame: when Present returned, and when the device was done
+# drawing it (Wine's device thread draws behind the game's back; first draws compile shaders).
 #   tools/bench-startup.sh [RUNS] [x86_64 | i686 | BUILD_FOLDER]     (default 5, x86_64)
 # Without a build folder it configures and builds the benchmark in out/win64-release (x86_64) or
 # out/win32-release (i686), optimised, with the tests. The i686 build runs where the host runs
 # 32-bit programs, also under QEMU's emulator (tools/emu32.sh), there some 40 times slower.
 # "Wine before the process" is the time from starting Wine's loader to the process's creation;
 # it is not part of the other figures, which count from the creation.
+# KESTRANE_WINE_CSMT=0 runs Wine's Direct3D without its command-stream thread (set in the run's
+# private prefix only): every lock of a texture or buffer then costs no round trip to that thread.
 set -u
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${KESTRANE_OUT:-$root/out}"
@@ -53,6 +56,19 @@ mv "$KH_RUN_DIR/Kestrane.exe" "$KH_RUN_DIR/bench_startup_win.exe"
 ini() { sed -n "s/^$1=//p" "$KH_RUN_DIR/settings.ini" | tr -d '\r'; }
 width=$(ini resolution_width) height=$(ini resolution_height)
 kh_start_display 1440 900 2>/dev/null || exit 1
+if [ -n "${KESTRANE_WINE_CSMT:-}" ]; then
+    # kw_use picks the private copy that kh_start_display made.
+    (kw_use "$(kw_pe_bits "$exe")" && "$KW_LOADER" reg add 'HKCU\Software\Wine\Direct3D' /v csmt /t REG_DWORD /d "$KESTRANE_WINE_CSMT" /f) >/dev/null 2>&1 ||
+        { echo "bench: could not set csmt in the private prefix" >&2; exit 1; }
+    echo "bench: Wine's Direct3D command stream (csmt) set to $KESTRANE_WINE_CSMT"
+fi
+
+# The fastest time of one event over the given runs' files.
+fastest() {
+    local event=$1
+    shift
+    sed -n "s/^t \([0-9.]*\) $event\$/\1/p" "$@" | sort -n | head -n 1
+}
 
 # One run of one mode: its events, plus the time Wine took before the process existed.
 run_mode() {
@@ -63,7 +79,7 @@ run_mode() {
     local created
     created=$(sed -n 's/^created //p' "$file.out")
     [ -n "$created" ] && echo "t $((created - launched)) Wine before the process" >>"$file.out"
-    grep -q '^t .* first presented frame$' "$file.out"
+    grep -q '^t .* first frame drawn$' "$file.out"
 }
 
 # A first run of each, not counted: the private prefix's first process starts its wineserver,
@@ -73,9 +89,8 @@ run_mode minimal "$scratch/warm-minimal" || { echo "bench: the minimal mode fail
 for i in $(seq 1 "$runs"); do
     run_mode game "$scratch/game-$i" || echo "bench: run $i of the game presented no frame"
     run_mode minimal "$scratch/minimal-$i" || echo "bench: run $i of the minimal program presented no frame"
-    printf 'bench: run %d: first presented frame: game %s ms, minimal %s ms\n' "$i" \
-        "$(sed -n 's/^t \([0-9.]*\) first presented frame$/\1/p' "$scratch/game-$i.out")" \
-        "$(sed -n 's/^t \([0-9.]*\) first presented frame$/\1/p' "$scratch/minimal-$i.out")"
+    printf 'bench: run %d: first frame drawn: game %s ms, minimal %s ms\n' "$i" \
+        "$(fastest 'first frame drawn' "$scratch/game-$i.out")" "$(fastest 'first frame drawn' "$scratch/minimal-$i.out")"
 done
 
 # Per event, in the order of the runs' lines: the fastest end time, and the fastest duration
@@ -103,7 +118,6 @@ table() {
             }
         }' "$@"
 }
-fastest() { sed -n 's/^t \([0-9.]*\) first presented frame$/\1/p' "$@" | sort -n | head -n 1; }
 
 echo
 echo "bench_startup_win ($(kw_pe_bits "$exe")-bit), ${width}x${height}, fastest of $runs runs each, from process creation"
@@ -111,9 +125,10 @@ echo "game:"
 table "$scratch"/game-*.out
 echo "minimal program:"
 table "$scratch"/minimal-*.out
-game=$(fastest "$scratch"/game-*.out)
-minimal=$(fastest "$scratch"/minimal-*.out)
-if [ -n "$game" ] && [ -n "$minimal" ]; then
-    printf 'first presented frame: game %.0f ms, minimal %.0f ms, game / minimal = %.2f (goal: at most 1.50)\n' \
-        "$game" "$minimal" "$(echo "$game / $minimal" | bc -l)"
-fi
+for event in "first frame presented" "first frame drawn"; do
+    game=$(fastest "$event" "$scratch"/game-*.out)
+    minimal=$(fastest "$event" "$scratch"/minimal-*.out)
+    [ -n "$game" ] && [ -n "$minimal" ] &&
+        printf '%s: game %.0f ms, minimal %.0f ms, game / minimal = %.2f (goal: at most 1.50)\n' \
+            "$event" "$game" "$minimal" "$(echo "$game / $minimal" | bc -l)"
+done

@@ -1,5 +1,6 @@
 // Start-up benchmark: milliseconds from the creation of the process to the end of each start-up
-// step and to the first presented frame, in one of two modes:
+// step and to the first presented frame (Present returned, then the device done drawing it), in
+// one of two modes:
 //   game     WinMain's own start-up (settings, window, device and everything InitDirect3D makes,
 //            input, bitmap font, sounds), message-loop turns until a frame has been presented,
 //            then WinMain's shutdown. Run it in a folder laid out like the shipped game.
@@ -54,84 +55,49 @@ static const ULONGLONG s_created = CreationTime();
 
 static double SinceCreation() { return static_cast<double>(NowTime() - s_created) / 10000.0; }
 
-// Events are printed at the end, in time order, so that printing costs no step anything and
-// the log reader's stamps fall into place among the main thread's.
+// Events are printed at the end, so that printing costs no step anything.
 struct Event {
     double ms;
     std::string name;
 };
 static std::vector<Event> s_events;
-static CRITICAL_SECTION s_eventsLock;
 
-static void Stamp(const char* name) {
-    double ms = SinceCreation();
-    EnterCriticalSection(&s_eventsLock);
-    s_events.push_back({ms, name});
-    LeaveCriticalSection(&s_eventsLock);
-}
+static void Stamp(const char* name) { s_events.push_back({SinceCreation(), name}); }
 
 static void PrintEvents() {
     // Seconds since 1970 on the host's clock: the script compares it with the moment it started
     // Wine, which shows what happens before the process exists.
     const ULONGLONG kUnixEpoch = 116444736000000000ULL;
     printf("created %.0f\n", static_cast<double>(s_created - kUnixEpoch) / 10000.0);
-    for (size_t i = 1; i < s_events.size(); ++i) {   // stable order by time
-        Event e = s_events[i];
-        size_t j = i;
-        for (; j > 0 && s_events[j - 1].ms > e.ms; --j) s_events[j] = s_events[j - 1];
-        s_events[j] = e;
-    }
     for (const Event& e : s_events) printf("t %.1f %s\n", e.ms, e.name.c_str());
     fflush(stdout);
 }
 
 // --- game ---------------------------------------------------------------------------------------
 
-// The sub-steps of InitDirect3D write their lines ("->create ...") only to the log. The log is
-// opened on a pipe whose reader stamps each line as it arrives; the stream is unbuffered, so a
-// line arrives when the step that wrote it has ended.
-static HANDLE s_logPipe = INVALID_HANDLE_VALUE;
-
-static DWORD WINAPI ReadLogLines(void*) {
-    if (!ConnectNamedPipe(s_logPipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return 0;
-    std::string line;
-    char buffer[256];
-    DWORD got = 0;
-    while (ReadFile(s_logPipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-        for (DWORD i = 0; i < got; ++i) {
-            if (buffer[i] != '\n') {
-                line += buffer[i];
-                continue;
-            }
-            // The main thread stamps the top-level steps itself, right after each call.
-            if (line.compare(0, 2, "->") == 0) Stamp(("  " + line).c_str());
-            line.clear();
-        }
-    }
-    return 0;
+// The sub-steps of InitDirect3D write their lines ("->create ...") only to the log; the main
+// thread stamps the top-level steps itself, right after each call.
+static void StampSubStep(const char* text) {
+    if (strncmp(text, "->", 2) == 0) Stamp((std::string("  ") + text).c_str());
 }
 
-static HANDLE StartLogReader() {
-    char name[80];
-    snprintf(name, sizeof name, "\\\\.\\pipe\\kestrane-bench-startup-%lu",
-             static_cast<unsigned long>(GetCurrentProcessId()));
-    s_logPipe = CreateNamedPipeA(name, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0,
-                                 nullptr);
-    if (s_logPipe == INVALID_HANDLE_VALUE) return nullptr;
-    HANDLE reader = CreateThread(nullptr, 0, ReadLogLines, nullptr, 0, nullptr);
-    if (!g_log.Open(name)) return reader;
-    // LogStream holds nothing but its FILE pointer (a standard-layout class), and the stream has
-    // not been written yet, so its buffering may still change.
-    setvbuf(*reinterpret_cast<FILE**>(&g_log), nullptr, _IONBF, 0);
-    return reader;
+// Present returns once the frame is queued: Wine's device thread may still be drawing it, and
+// first draws there compile shaders. The frame counts as shown once an event issued after it
+// has passed.
+static void WaitUntilDrawn(IDirect3DDevice9* device) {
+    IDirect3DQuery9* query = nullptr;
+    if (FAILED(device->CreateQuery(D3DQUERYTYPE_EVENT, &query)) || !query) return;
+    query->Issue(D3DISSUE_END);
+    while (query->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE) Sleep(0);
+    query->Release();
 }
 
 static int RunGame() {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     LoadSettings();
     Stamp("settings");
-    // In place of WinMain's .\log.txt, whatever the settings say: the reader needs the lines.
-    HANDLE reader = StartLogReader();
+    // The log file is left closed whatever the settings say: its lines come to the watcher.
+    g_logLineWatcher = StampSubStep;
 
     if (!CreateMainWindow(instance, SW_SHOWNORMAL)) {
         printf("no window (is DISPLAY set?)\n");
@@ -166,7 +132,9 @@ static int RunGame() {
         PollInput();
         RenderFrame();
         if (presents) {
-            Stamp("first presented frame");
+            Stamp("first frame presented");
+            WaitUntilDrawn(g_device);
+            Stamp("first frame drawn");
             break;
         }
         Stamp("first frame (not presented)");
@@ -176,12 +144,6 @@ static int RunGame() {
     ReleaseGraphics();
     ReleaseInput();
     EndReleaseAudit();
-    g_log.Close();   // ends the reader's pipe
-    if (reader) {
-        WaitForSingleObject(reader, 5000);
-        CloseHandle(reader);
-    }
-    if (s_logPipe != INVALID_HANDLE_VALUE) CloseHandle(s_logPipe);
     Stamp("shut down");
     return 0;
 }
@@ -296,7 +258,9 @@ static int RunMinimal(int width, int height) {
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF4D79FF, 1.0f, 0);
     device->Present(nullptr, nullptr, nullptr, nullptr);
-    Stamp("first presented frame");
+    Stamp("first frame presented");
+    WaitUntilDrawn(device);
+    Stamp("first frame drawn");
 
     for (int i = 0; i < 3; ++i) {
         if (oldFonts[i]) SelectObject(dcs[i], oldFonts[i]);
@@ -316,7 +280,6 @@ static int RunMinimal(int width, int height) {
 }
 
 int main(int argc, char** argv) {
-    InitializeCriticalSection(&s_eventsLock);
     Stamp("main");
     int result = 2;
     if (argc > 1 && strcmp(argv[1], "game") == 0) {

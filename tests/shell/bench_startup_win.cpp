@@ -65,8 +65,8 @@ static std::vector<Event> s_events;
 static void Stamp(const char* name) { s_events.push_back({SinceCreation(), name}); }
 
 static void PrintEvents() {
-    // Seconds since 1970 on the host's clock: the script compares it with the moment it started
-    // Wine, which shows what happens before the process exists.
+    // Milliseconds since 1970 on the host's clock: the script compares it with the moment it
+    // started Wine, which shows what happens before the process exists.
     const ULONGLONG kUnixEpoch = 116444736000000000ULL;
     printf("created %.0f\n", static_cast<double>(s_created - kUnixEpoch) / 10000.0);
     for (const Event& e : s_events) printf("t %.1f %s\n", e.ms, e.name.c_str());
@@ -75,8 +75,8 @@ static void PrintEvents() {
 
 // --- game ---------------------------------------------------------------------------------------
 
-// The sub-steps of InitDirect3D write their lines ("->create ...") only to the log; the main
-// thread stamps the top-level steps itself, right after each call.
+// The sub-steps of InitDirect3D ("->create ...") show only as log lines, so the log's watcher
+// stamps those; the top-level steps are stamped right after their calls.
 static void StampSubStep(const char* text) {
     if (strncmp(text, "->", 2) == 0) Stamp((std::string("  ") + text).c_str());
 }

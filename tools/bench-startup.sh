@@ -78,7 +78,9 @@ run_mode() {
         2>"$file.err" | tr -d '\r' >"$file.out"
     local created
     created=$(sed -n 's/^created //p' "$file.out")
-    [ -n "$created" ] && echo "t $((created - launched)) Wine before the process" >>"$file.out"
+    # Under the i386 emulator the process's clock and the host's disagree by seconds: no figure.
+    [ -n "$created" ] && [ "$created" -ge "$launched" ] &&
+        echo "t $((created - launched)) Wine before the process" >>"$file.out"
     grep -q '^t .* first frame drawn$' "$file.out"
 }
 

@@ -7,6 +7,7 @@
 #endif
 
 LogStream g_log;
+void (*g_logLineWatcher)(const char* text) = nullptr;
 
 bool LogStream::Open(const char* path) {
     Close();
@@ -32,4 +33,5 @@ void LogStream::Close() {
 void LogLine(const char* text) {
     g_log.Write(text);
     g_log.Write("\n");
+    if (g_logLineWatcher) g_logLineWatcher(text);
 }

@@ -26,3 +26,7 @@ extern LogStream g_log;   // lives for the whole run; opened in WinMain only whe
 
 // Writes one progress line: the text and a line feed.
 void LogLine(const char* text);
+
+// Called with each progress line's text after it is written, when set: the start-up benchmark
+// notes there when each step ended. Null in the game.
+extern void (*g_logLineWatcher)(const char* text);

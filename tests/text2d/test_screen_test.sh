@@ -22,9 +22,13 @@ kh_start_display 1280 800 || exit 1
 kh_layout "$work/screen" "$exe" -
 kh_launch || { kh_expect_eq "window" yes no; kh_finish; exit 1; }
 kh_focus
-sleep 8
+# The first presented frame holds the whole screen; on a busy machine it may take many seconds.
 shot="$shots/test_screen.png"
-kh_screenshot "$shot"
+drawn() {
+    kh_screenshot "$shot"
+    [ "$(pixel "$shot" 640 297)" = "32,48,64" ] && [ "$(pixel "$shot" 700 65)" != "204,26,26" ]
+}
+kh_wait_for 90 drawn
 kh_expect_eq "background between the sections" "32,48,64" "$(pixel "$shot" 640 297)"
 kh_expect_eq "the Resume panel's fill" "0,61,245" "$(pixel "$shot" 670 470)"
 kh_expect_eq "the filled rectangle" "230,153,26" "$(pixel "$shot" 670 330)"

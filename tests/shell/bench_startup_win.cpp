@@ -154,10 +154,6 @@ static LRESULT CALLBACK MinimalWindowProc(HWND window, UINT message, WPARAM wPar
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// The 2.7 engine's class and interface, as the game's engine creation uses them.
-static const GUID kClsidXAudio2 = {0x5a508685, 0xa254, 0x4fba, {0x9b, 0x82, 0x9a, 0x24, 0xb0, 0x03, 0x06, 0xaf}};
-static const GUID kIidXAudio2 = {0x8bcf1f58, 0x9fe7, 0x4583, {0x8a, 0xc6, 0xe2, 0xad, 0xc4, 0x65, 0xc8, 0xbb}};
-
 struct GdiFont {
     const char* face;
     int height;
@@ -213,14 +209,9 @@ static int RunMinimal(int width, int height) {
     Stamp("device");
 
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    // XAudio2Create is the COM creation and Initialize that the SDK's header gives any program.
     IXAudio2* engine = nullptr;
-    if (SUCCEEDED(CoCreateInstance(kClsidXAudio2, nullptr, CLSCTX_INPROC_SERVER, kIidXAudio2,
-                                   reinterpret_cast<void**>(&engine)))) {
-        if (FAILED(engine->Initialize(0, XAUDIO2_DEFAULT_PROCESSOR))) {
-            engine->Release();
-            engine = nullptr;
-        }
-    }
+    if (FAILED(XAudio2Create(&engine, 0, XAUDIO2_DEFAULT_PROCESSOR))) engine = nullptr;
     Stamp("audio engine");
     IXAudio2MasteringVoice* master = nullptr;
     UINT32 audioDevices = 0;

@@ -24,10 +24,10 @@ kh_type 'x -4'
 kh_key Return
 sleep 4
 kh_screenshot "$shots/1_moved.png"
-sleep 4
-kh_screenshot "$shots/2_later.png"
-kh_expect_eq "frames still come after \\x -4" yes \
-    "$( [ "$(overlay_changed "$shots/1_moved.png" "$shots/2_later.png")" -gt 20 ] && echo yes || echo no)"
+# A frozen game never changes its overlay; a slow one does within the minute.
+overlay_moved() { [ "$(overlay_changed "$shots/1_moved.png" "$shots/2_later.png")" -gt 20 ]; }
+kh_shoot_until 60 "$shots/2_later.png" overlay_moved
+kh_expect_eq "frames still come after \\x -4" yes "$(overlay_moved && echo yes || echo no)"
 kh_close
 kh_expect_eq "exit code after Alt+F4" 0 "$KH_EXIT"
 rm -rf "$work"

@@ -68,16 +68,19 @@ kh_expect_eq "ground still below it" yes "$(kh_at_least "$(green_share "$shots/2
 
 echo "-- mouse moved to the right"
 timeout 10 xdotool mousemove_relative -- 250 0
-sleep 1
-kh_screenshot "$shots/3_turned.png"
+turned() { [ "$(changed "$shots/2_walked.png" "$shots/3_turned.png")" -ge 10 ]; }
+kh_shoot_until 60 "$shots/3_turned.png" turned
 kh_expect_eq "the view turned" yes "$(kh_at_least "$(changed "$shots/2_walked.png" "$shots/3_turned.png")" 10)"
 kh_expect_eq "the figure is still in the middle" yes "$(kh_at_least "$(figure_share "$shots/3_turned.png")" 10)"
 
 echo "-- five wheel steps towards the player"
 walked_figure=$(figure_share "$shots/3_turned.png")
 timeout 10 xdotool click --repeat 5 --delay 100 4
-sleep 1
-kh_screenshot "$shots/4_zoomed.png"
+zoomed() {
+    [ "$(changed "$shots/3_turned.png" "$shots/4_zoomed.png")" -ge 5 ] &&
+        [ "$(figure_share "$shots/4_zoomed.png")" -ne "$walked_figure" ]
+}
+kh_shoot_until 60 "$shots/4_zoomed.png" zoomed
 zoomed_figure=$(figure_share "$shots/4_zoomed.png")
 kh_expect_eq "the view changed" yes "$(kh_at_least "$(changed "$shots/3_turned.png" "$shots/4_zoomed.png")" 5)"
 kh_expect_eq "the figure's size changed" yes \
@@ -88,8 +91,12 @@ kh_key backslash
 sleep 0.5
 kh_type 'thirdperson 0'
 kh_key Return
-sleep 1
-kh_screenshot "$shots/5_first_person.png"
+# The console line closes and the view drops to the eye once the frames have read the typing.
+first_person() {
+    [ "$(figure_share "$shots/5_first_person.png")" -eq 0 ] &&
+        [ "$(kh_pixel "$shots/5_first_person.png" 10 10)" = "77,121,255" ]
+}
+kh_shoot_until 60 "$shots/5_first_person.png" first_person
 kh_expect_eq "the view changed" yes "$(kh_at_least "$(changed "$shots/4_zoomed.png" "$shots/5_first_person.png")" 10)"
 kh_expect_eq "no figure in the middle" 0 "$(figure_share "$shots/5_first_person.png")"
 kh_expect_eq "sky still in the top-left corner" "77,121,255" "$(kh_pixel "$shots/5_first_person.png" 10 10)"

@@ -75,7 +75,8 @@ kh_expect_eq "no caption at the start, out of reach" no "$(caption_shown "$shots
 
 kh_console 'z -3' 1
 kh_console 'x -0.8' 1
-sleep 2
+kh_shoot_until 60 "$shots/01_closed_in_reach.png" eval '[ "$(caption_shown "$shots/01_closed_in_reach.png")" = yes ]'
+sleep 2   # the eye height settles on the ground at the new place
 kh_screenshot "$shots/01_closed_in_reach.png"
 kh_expect_eq "caption above the closed chest in reach" yes "$(caption_shown "$shots/01_closed_in_reach.png")"
 
@@ -97,8 +98,7 @@ kh_expect_eq "caption again, in reach with the view closed" yes "$(caption_shown
 
 # Out of reach: the caption goes.
 kh_console 'z 10' 1
-sleep 2
-kh_screenshot "$shots/06_out_of_reach.png"
+kh_shoot_until 60 "$shots/06_out_of_reach.png" eval '[ "$(caption_shown "$shots/06_out_of_reach.png")" = no ]'
 kh_expect_eq "no caption out of reach" no "$(caption_shown "$shots/06_out_of_reach.png")"
 
 kh_close

@@ -291,6 +291,20 @@ kh_hold_until() {
     return "$status"
 }
 
+# Screenshots into FILE until CHECK (a command run after each screenshot) succeeds or SECONDS have
+# passed: the frame that answers a key can come seconds late on a busy machine. The checks that
+# follow read FILE's last screenshot. Usage: kh_shoot_until SECONDS FILE CHECK...
+kh_shoot_until() {
+    local seconds=$1 file=$2 start=$SECONDS
+    shift 2
+    while :; do
+        kh_screenshot "$file"
+        "$@" && return 0
+        [ $((SECONDS - start)) -lt "$seconds" ] || return 1
+        sleep 1
+    done
+}
+
 # A test's two folders: SHOTS (kept for a person to look at; emptied of an earlier run's
 # screenshots) in `shots`, and a scratch folder of its own in `work`.
 kh_use_folders() {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "shell/diagnostics.h"
-#include "world/paths.h"
+#include "shell/state/diagnostics.h"
+#include "shell/state/paths.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <ctype.h>
 
 #include "console/console_numbers.h"
-#include "frame/game_state.h"
+#include "frame/modes/game_state.h"
 #include "items/inventory.h"
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 
 std::string g_commandWord;
 std::string g_commandArg1;

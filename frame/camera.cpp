@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "frame/game_state.h"
+#include "frame/modes/game_state.h"
 #include "frame/ground_reach.h"
 #include "input/input_state.h"
 #include "input/typed_line.h"
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 #include "world/meshes.h"
 
 float g_cameraYaw = 4.712389f;     // 3 pi / 2

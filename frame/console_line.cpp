@@ -2,7 +2,7 @@
 // typed text and a blinking caret placed for 8-pixel characters. Windows only.
 #include "graphics/device.h"
 #include "input/typed_line.h"
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 #include "text2d/draw_2d.h"
 
 static const D3DCOLOR kConsoleText = 0xFFFFC800;

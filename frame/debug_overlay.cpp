@@ -2,8 +2,8 @@
 #include "frame/debug_overlay.h"
 
 #include "frame/frame_stats.h"
-#include "shell/cpu_meter.h"
-#include "shell/settings.h"
+#include "shell/state/cpu_meter.h"
+#include "shell/state/settings.h"
 #include "text2d/draw_2d.h"
 
 namespace {

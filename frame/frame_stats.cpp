@@ -3,8 +3,8 @@
 
 #include <cstddef>
 
-#include "shell/cpu_meter.h"
-#include "shell/settings.h"
+#include "shell/state/cpu_meter.h"
+#include "shell/state/settings.h"
 
 int g_frameCounter = 0;
 float g_fps = 0.0f;

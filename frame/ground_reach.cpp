@@ -6,9 +6,9 @@
 
 #include "audio/sound_effects.h"
 #include "frame/camera.h"
-#include "frame/game_state.h"
-#include "input/mouse_mode.h"
-#include "shell/settings.h"
+#include "frame/modes/game_state.h"
+#include "input/state/mouse_mode.h"
+#include "shell/state/settings.h"
 #include "world/world_object.h"
 
 WorldObject* g_currentChest = nullptr;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "d3dx/d3dx9.h"
-#include "frame/pointer_state.h"
+#include "input/state/pointer_state.h"
 
 extern bool g_skipPresent;         // skip the next Present once (the very first frame)
 extern D3DXMATRIX g_litSpriteTransform;

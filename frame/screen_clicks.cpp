@@ -1,9 +1,9 @@
 // The screens' click handling (see screen_clicks.h).
 #include "frame/screen_clicks.h"
 
-#include "frame/game_state.h"
-#include "input/mouse_mode.h"
-#include "shell/settings.h"
+#include "frame/modes/game_state.h"
+#include "input/state/mouse_mode.h"
+#include "shell/state/settings.h"
 
 static const int kClick = 0;   // Button::Update's click mode
 

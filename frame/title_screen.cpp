@@ -2,11 +2,11 @@
 #include "frame/title_screen.h"
 
 #include "frame/camera.h"
-#include "frame/game_state.h"
+#include "frame/modes/game_state.h"
 #include "frame/render_frame.h"
 #include "frame/screen_clicks.h"
 #include "graphics/device.h"
-#include "input/mouse_mode.h"
+#include "input/state/mouse_mode.h"
 #include "world/interface_buttons.h"
 
 static const D3DCOLOR kTitleTop = 0xFF000099;     // dark blue

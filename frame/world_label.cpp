@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "frame/camera.h"
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 #include "text2d/text_buffer.h"
 #include "world/world_object.h"
 

@@ -8,8 +8,8 @@
 
 #include "audio/audio_engine.h"
 #include "input/typed_line.h"
-#include "shell/log.h"
-#include "shell/settings.h"
+#include "shell/state/log.h"
+#include "shell/state/settings.h"
 #include "world/load_graphics.h"
 
 // Created at start-up, released by ReleaseGraphics at shutdown.

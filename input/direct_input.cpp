@@ -7,7 +7,7 @@
 #include <string.h>
 
 #include "input/input_state.h"
-#include "input/mouse_mode.h"
+#include "input/state/mouse_mode.h"
 
 IDirectInput8A* g_directInput = nullptr;
 IDirectInputDevice8A* g_keyboard = nullptr;

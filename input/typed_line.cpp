@@ -4,8 +4,8 @@
 #include <assert.h>
 
 #include "console/console.h"
-#include "frame/game_state.h"
-#include "input/mouse_mode.h"
+#include "frame/modes/game_state.h"
+#include "input/state/mouse_mode.h"
 
 TypedLine g_typedLine;
 bool g_consoleOpen = false;

@@ -3,10 +3,10 @@
 // rows with the hovered row's buttons, arrows, the container's panel, the footer.
 #include "items/loot_window.h"
 
-#include "frame/pointer_state.h"
+#include "input/state/pointer_state.h"
 #include "graphics/device.h"
 #include "items/loot_panel.h"
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 #include "text2d/draw_2d.h"
 #include "world/graphics_objects.h"
 #include "world/interface_buttons.h"

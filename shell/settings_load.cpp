@@ -6,7 +6,7 @@
 
 #include <string.h>
 
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 
 static const char kSection[] = "settings";
 

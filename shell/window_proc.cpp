@@ -5,11 +5,11 @@
 #include "shell/window.h"
 
 #include "audio/sound_effects.h"
-#include "frame/game_state.h"
+#include "frame/modes/game_state.h"
 #include "input/key_presses.h"
-#include "input/mouse_mode.h"
+#include "input/state/mouse_mode.h"
 #include "input/typed_line.h"
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 #include "world/interface_buttons.h"
 #include "world/world_object.h"
 

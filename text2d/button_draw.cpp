@@ -3,7 +3,7 @@
 #include "graphics/device.h"
 #include "text2d/button.h"
 #include "text2d/draw_2d.h"
-#include "frame/pointer_state.h"
+#include "input/state/pointer_state.h"
 
 static const DWORD kAnisotropic = 3;
 

@@ -3,6 +3,6 @@
 #include "graphics/device.h"
 #include "text2d/font_loader.h"
 #include "text2d/game_fonts.h"
-#include "world/paths.h"
+#include "shell/state/paths.h"
 
 void LoadFonts() { LoadFontDescriptor(g_bitmapFont, JoinPath(g_fontsDir, "arial.fnt"), g_device); }

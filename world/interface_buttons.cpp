@@ -1,7 +1,7 @@
 // The interface buttons and their table (see interface_buttons.h).
 #include "world/interface_buttons.h"
 
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 #include "world/graphics_objects.h"
 
 Button g_button00, g_button01, g_hammerTab, g_backpackTab, g_leftScrollUp, g_rightScrollUp, g_leftScrollDown,

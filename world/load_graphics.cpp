@@ -7,11 +7,11 @@
 #include "frame/frame_stats.h"
 #include "graphics/device.h"
 #include "items/inventory.h"
-#include "shell/diagnostics.h"
+#include "shell/state/diagnostics.h"
 #include "world/graphics_objects.h"
 #include "world/interface_buttons.h"
 #include "world/meshes.h"
-#include "world/paths.h"
+#include "shell/state/paths.h"
 #include "world/world_object.h"
 
 #include <cstring>

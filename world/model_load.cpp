@@ -4,9 +4,9 @@
 // game's device.
 #include <string>
 
-#include "shell/diagnostics.h"
+#include "shell/state/diagnostics.h"
 #include "world/model_device.h"
-#include "world/paths.h"
+#include "shell/state/paths.h"
 #include "world/world_object.h"
 
 static const UINT kSphereSlices = 10;

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "audio/audio_engine.h"
-#include "world/paths.h"
+#include "shell/state/paths.h"
 
 namespace {
 

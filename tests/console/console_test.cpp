@@ -7,9 +7,9 @@
 
 #include "console/console.h"
 #include "console/console_numbers.h"
-#include "frame/game_state.h"
+#include "frame/modes/game_state.h"
 #include "items/inventory.h"
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <stdlib.h>
 
 #include "console/console.h"
-#include "frame/game_state.h"
+#include "frame/modes/game_state.h"
 #include "input/typed_line.h"
 #include "items/inventory.h"
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 
 #define FUZZ_CHECK(cond) \
     do {                 \

@@ -13,10 +13,10 @@
 #include <functional>
 
 #include "frame/camera.h"
-#include "frame/game_state.h"
+#include "frame/modes/game_state.h"
 #include "frame/render_frame.h"
 #include "graphics/device.h"
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 #include "shell/window.h"
 #include "world/graphics_objects.h"
 #include "world/meshes.h"

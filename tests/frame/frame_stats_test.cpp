@@ -6,8 +6,8 @@
 
 #include "frame/frame_stats.h"
 #include "input/typed_line.h"
-#include "shell/cpu_meter.h"
-#include "shell/settings.h"
+#include "shell/state/cpu_meter.h"
+#include "shell/state/settings.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "frame/frame_stats.h"
-#include "frame/game_state.h"
+#include "frame/modes/game_state.h"
 #include "frame/render_frame.h"
 #include "graphics/device.h"
 #include "input/typed_line.h"
-#include "shell/cpu_meter.h"
-#include "shell/settings.h"
+#include "shell/state/cpu_meter.h"
+#include "shell/state/settings.h"
 #include "shell/window.h"
 #include "tests/graphics/back_buffer.h"
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "frame/camera.h"
-#include "frame/game_state.h"
+#include "frame/modes/game_state.h"
 #include "frame/ground_reach.h"
 #include "input/input_state.h"
-#include "input/mouse_mode.h"
+#include "input/state/mouse_mode.h"
 #include "input/typed_line.h"
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 #include "world/meshes.h"
 #include "world/world_object.h"
 

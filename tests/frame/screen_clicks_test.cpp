@@ -7,11 +7,11 @@
 
 #include <string>
 
-#include "frame/game_state.h"
-#include "frame/pointer_state.h"
+#include "frame/modes/game_state.h"
+#include "input/state/pointer_state.h"
 #include "frame/screen_clicks.h"
-#include "input/mouse_mode.h"
-#include "shell/settings.h"
+#include "input/state/mouse_mode.h"
+#include "shell/state/settings.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "frame/world_label.h"
 #include "tests/frame/play_state.h"
-#include "world/paths.h"
+#include "shell/state/paths.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "graphics/device.h"
 #include "input/typed_line.h"
-#include "shell/log.h"
-#include "shell/settings.h"
+#include "shell/state/log.h"
+#include "shell/state/settings.h"
 #include "shell/window.h"
 
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "frame/game_state.h"
-#include "input/mouse_mode.h"
+#include "frame/modes/game_state.h"
+#include "input/state/mouse_mode.h"
 #include "input/typed_line.h"
 
 namespace {

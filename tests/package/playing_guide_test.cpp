@@ -19,7 +19,7 @@
 
 #include "console/console.h"
 #include "frame/camera.h"
-#include "frame/game_state.h"
+#include "frame/modes/game_state.h"
 #include "frame/ground_reach.h"
 #include "input/input_state.h"
 #include "input/typed_line.h"
@@ -33,7 +33,7 @@
 
 #include "frame/render_frame.h"
 #include "graphics/device.h"
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 #include "shell/window.h"
 #include "world/release_graphics.h"
 #endif

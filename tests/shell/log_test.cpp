@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "shell/log.h"
+#include "shell/state/log.h"
 
 #ifdef _WIN32
 #include <windows.h>

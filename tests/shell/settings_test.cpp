@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 
 namespace {
 

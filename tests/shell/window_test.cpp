@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 #include "shell/window.h"
 
 namespace {

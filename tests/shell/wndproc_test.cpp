@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "frame/game_state.h"
-#include "input/mouse_mode.h"
+#include "frame/modes/game_state.h"
+#include "input/state/mouse_mode.h"
 #include "input/typed_line.h"
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 #include "shell/window.h"
 #include "world/interface_buttons.h"
 

@@ -21,10 +21,10 @@
 
 #include "frame/debug_overlay.h"
 #include "frame/frame_stats.h"
-#include "frame/game_state.h"
+#include "frame/modes/game_state.h"
 #include "frame/render_frame.h"
 #include "graphics/device.h"
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 #include "shell/window.h"
 #include "tests/d3dx/bench_clock.h"
 #include "tests/graphics/back_buffer.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "frame/pointer_state.h"
+#include "input/state/pointer_state.h"
 #include "text2d/button.h"
 #include "text2d/colour.h"
 #include "text2d/text_buffer.h"

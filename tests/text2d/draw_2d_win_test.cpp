@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "graphics/device.h"
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 #include "shell/window.h"
 #include "tests/graphics/back_buffer.h"
 #include "text2d/draw_2d.h"

@@ -6,9 +6,9 @@
 // Run it from a folder holding the game's assets (tests/text2d/test_screen_test.sh does).
 #include <windows.h>
 
-#include "frame/pointer_state.h"
+#include "input/state/pointer_state.h"
 #include "graphics/device.h"
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 #include "shell/window.h"
 #include "text2d/draw_2d.h"
 #include "world/graphics_objects.h"

@@ -24,7 +24,7 @@
 #include "tests/d3dx/bench_clock.h"
 #include "tests/d3dx/wine_d3dx.h"
 #include "world/graphics_objects.h"
-#include "world/paths.h"
+#include "shell/state/paths.h"
 #include "world/skinning.h"
 #include "world/world_object.h"
 

@@ -14,7 +14,7 @@
 #include "frame/chest_frame.h"
 #include "frame/world_label.h"
 #include "graphics/device.h"
-#include "shell/settings.h"
+#include "shell/state/settings.h"
 #include "tests/d3dx/device_fixture.h"
 #include "tests/world/mesh_spy.h"
 #include "tests/world/model_fixture.h"

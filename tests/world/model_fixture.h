@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "world/bone_hierarchy.h"
-#include "world/paths.h"
+#include "shell/state/paths.h"
 #include "world/world_object.h"
 
 namespace model_test {

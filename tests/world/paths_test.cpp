@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "world/paths.h"
+#include "shell/state/paths.h"
 
 namespace {
 

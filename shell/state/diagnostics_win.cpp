@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "shell/diagnostics.h"
+#include "shell/state/diagnostics.h"
 
 void WriteDiagnosticLine(const char* line) {
     OutputDebugStringA(line);

@@ -1,5 +1,5 @@
 // The asset folders and the shared path buffer (see paths.h).
-#include "world/paths.h"
+#include "shell/state/paths.h"
 
 #include <cstdio>
 #include <cstring>

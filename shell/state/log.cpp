@@ -1,6 +1,6 @@
 // The start-up log stream. The file is written through the C runtime's own buffer and is never
 // flushed explicitly, so nothing reaches the disk before the buffer fills or the stream closes.
-#include "shell/log.h"
+#include "shell/state/log.h"
 
 #ifdef _WIN32
 #include <share.h>   // _SH_DENYNO: an editor or tail may hold the log while the game writes it

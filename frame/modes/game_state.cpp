@@ -1,6 +1,6 @@
 // Definitions of the frame driver's game state with their start values: the game starts in the
 // play phase with its entry work pending, the player falling from 300 onto the terrain.
-#include "frame/game_state.h"
+#include "frame/modes/game_state.h"
 
 int g_gamePhase = 1;
 bool g_phaseChanged = true;

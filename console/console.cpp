@@ -5,6 +5,7 @@
 
 #include "console/console_numbers.h"
 #include "frame/modes/game_state.h"
+#include "frame/modes/modes.h"
 #include "items/inventory.h"
 #include "shell/state/settings.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "frame/modes/game_state.h"
+#include "frame/modes/modes.h"
 #include "frame/ground_reach.h"
 #include "input/input_state.h"
 #include "input/typed_line.h"
@@ -42,16 +43,10 @@ static const float kDiagonalScale = 0.7071f;  // 1 / sqrt(2)
 // sin(polar) > 0.70711 to > 0.70782.
 static const float kLimitSlack = 1.001f;
 static const float kEyeAboveGround = 10.0f;
-// The third-person camera circles a point 3 above the ground: 7 below the eye.
-static const float kOrbitBelowEye = 7.0f;
 
 static const float kDegreesToRadians = 0.017453292f;
 static const float kNearPlane = 1.0f;
 static const float kFarPlane = 1000.0f;
-
-bool OverlayOpen() {
-    return g_consoleOpen || g_lootOpen || g_menuOpen;
-}
 
 float Length2D(float a, float b) {
     return std::sqrt(a * a + b * b);
@@ -123,8 +118,8 @@ void UpdateViewAndProjection() {
     D3DXVECTOR3 eye, target;
     if (g_thirdPerson) {
         float z = g_cameraZoom;
-        eye = D3DXVECTOR3(g_playerX + z * c.x, g_playerY + z * c.y - kOrbitBelowEye, g_playerZ - z * c.z);
-        target = D3DXVECTOR3(g_playerX, g_playerY - kOrbitBelowEye, g_playerZ);
+        eye = D3DXVECTOR3(g_playerX + z * c.x, g_playerY + z * c.y - kOrbitPointBelowEye, g_playerZ - z * c.z);
+        target = D3DXVECTOR3(g_playerX, g_playerY - kOrbitPointBelowEye, g_playerZ);
     } else {
         eye = D3DXVECTOR3(g_playerX, g_playerY, g_playerZ);
         target = D3DXVECTOR3(g_playerX - c.x, g_playerY - c.y, g_playerZ + c.z);

@@ -22,10 +22,6 @@ extern D3DXMATRIX g_projectionMatrix;  // current projection transform; the Wind
 // until the first one, so the walking frame before it finds no ground.
 extern D3DXMATRIX g_mapWorldMatrix;
 
-// The console line, the menu or the inventory/loot screen is open: walking, looking and the E and
-// F keys act only while none is.
-bool OverlayOpen();
-
 // sqrt(a*a + b*b), all in float.
 float Length2D(float a, float b);
 

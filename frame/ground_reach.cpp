@@ -1,26 +1,16 @@
-// Ground height below a point, the reach test of world objects and the chest step of the play
-// frame (see ground_reach.h).
+// Ground height below a point and the chest step of the play frame (see ground_reach.h).
 #include "frame/ground_reach.h"
 
-#include <cmath>
-
-#include "audio/sound_effects.h"
-#include "frame/camera.h"
 #include "frame/modes/game_state.h"
-#include "input/state/mouse_mode.h"
-#include "shell/state/settings.h"
+#include "frame/modes/modes.h"
 #include "world/world_object.h"
 
-WorldObject* g_currentChest = nullptr;
 bool g_chestPromptShown = false;
 
 // A miss returns this far below the origin so that the eye height, ground + 10, stays put.
 static const float kMissDrop = 10.0f;
 
 static const float kChestReach = 4.5f;
-// The reach point is the one the third-person camera circles: 3 above the ground, 7 below the eye.
-static const float kReachPointBelowEye = 7.0f;
-static const int kChestView = 3;
 
 float GroundHeightBelow(D3DXVECTOR3 origin, D3DXVECTOR3 direction, ID3DXMesh* mesh, D3DXMATRIX world) {
     D3DXMATRIX inverse;
@@ -38,36 +28,12 @@ float GroundHeightBelow(D3DXVECTOR3 origin, D3DXVECTOR3 direction, ID3DXMesh* me
     return origin.y - distance;
 }
 
-bool WorldObject::IsWithinReach(float radius, float px, float py, float pz, bool select) {
-    float dx = std::fabs(PositionX() - px);
-    if (dx > radius) return false;
-    float dy = std::fabs(PositionY() - py);
-    if (dy > radius) return false;
-    float dz = std::fabs(PositionZ() - pz);
-    if (dz > radius) return false;
-    float d = std::sqrt(dy * dy + dx * dx + dz * dz);
-    if (d > radius) return false;
-    if (select) g_currentChest = this;
-    return true;
-}
-
-static void OpenChestView(WorldObject& chest) {
-    g_lootOpen = true;
-    g_lootView = kChestView;
-    g_lootTabsShown = 0;
-    SetMouseFree(true);
-    g_debugMode = false;
-    chest.Container->open = true;
-    chest.Mode = PlayForwardOnce;  // the lid opens over the next frames
-    PlaySound(g_chestOpenSound);
-}
-
 void ChestInteraction(bool fHeld) {
     if (g_playerModel != 1) return;
     // A chest without a container has nothing to open: its model did not load, so it is not in
     // the world at all.
     bool inReach = g_chest && g_chest->Container &&
-                   g_chest->IsWithinReach(kChestReach, g_playerX, g_playerY - kReachPointBelowEye, g_playerZ, true);
+                   g_chest->IsWithinReach(kChestReach, g_playerX, g_playerY - kOrbitPointBelowEye, g_playerZ, true);
     if (!inReach || OverlayOpen()) {
         g_chestPromptShown = false;
         return;

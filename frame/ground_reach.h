@@ -6,11 +6,6 @@
 
 #include "d3dx/d3dx9.h"
 
-class WorldObject;
-
-// The object last found within reach by a reach test with selection; never cleared, so the chest
-// view keeps reading its container after the player walks away.
-extern WorldObject* g_currentChest;
 // The chest's caption is shown in this frame.
 extern bool g_chestPromptShown;
 

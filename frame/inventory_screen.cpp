@@ -3,6 +3,7 @@
 
 #include "frame/modes/game_state.h"
 #include "frame/ground_reach.h"
+#include "frame/modes/modes.h"
 #include "frame/screen_clicks.h"
 #include "graphics/device.h"
 #include "items/inventory.h"
@@ -28,19 +29,19 @@ static void DrawPlayerPanel(Inventory* container) {
 
 static void DrawView() {
     switch (g_lootView) {
-    case 0:
+    case kStartView:
         DrawImage2D(-10.0f, static_cast<float>(g_screenHeight / 2 + 140), 140, 280, g_texBgCircle[0], g_device,
                     kAnisotropic);
         break;
-    case 1:
+    case kHammerView:
         g_button00.DrawStates(0);
         g_button01.DrawStates(0);
         HammerViewClicks(g_button00, g_button01, g_hammerTab);
         break;
-    case 2:
+    case kBackpackView:
         DrawPlayerPanel(nullptr);
         break;
-    case 3:
+    case kChestView:
         // The chest last reached, even after the player has walked away from it.
         if (g_currentChest && g_currentChest->Container) DrawPlayerPanel(g_currentChest->Container);
         break;

@@ -14,6 +14,7 @@
 #include "frame/inventory_screen.h"
 #include "frame/menu_screen.h"
 #include "frame/title_screen.h"
+#include "frame/modes/modes.h"
 #include "graphics/device.h"
 #include "input/key_presses.h"
 #include "input/state/mouse_mode.h"
@@ -89,11 +90,7 @@ static void DrawPlayerFigure() {
 static void PlayFrame() {
     g_device->Clear(0, nullptr, D3DCLEAR_TARGET, kSkyColour, 1.0f, 0);
     g_device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, kSkyColour, 1.0f, 0);
-    if (!OverlayOpen() && KeyHeld('E')) {
-        g_lootOpen = true;
-        SetMouseFree(true);
-        g_debugMode = false;
-    }
+    if (!OverlayOpen() && KeyHeld('E')) OpenInventory();
     if (!OverlayOpen()) MouseLookAndZoom();
     ClampPolarAndOffset();  // also while an overlay is open
     if (!OverlayOpen()) WalkAndFollowGround();
@@ -122,9 +119,9 @@ void RenderFrame() {
     ReadClickState();
     CountFrame(ClockMs());
     g_device->BeginScene();
-    if (g_gamePhase == 0) {
+    if (g_gamePhase == kTitlePhase) {
         DrawTitleFrame();
-    } else if (g_gamePhase == 1) {
+    } else if (g_gamePhase == kPlayPhase) {
         if (g_phaseChanged) {
             EnterPlayPhase();
         } else {

@@ -1,30 +1,19 @@
 // The screens' click handling (see screen_clicks.h).
 #include "frame/screen_clicks.h"
 
-#include "frame/modes/game_state.h"
-#include "input/state/mouse_mode.h"
-#include "shell/state/settings.h"
+#include "frame/modes/modes.h"
 
 static const int kClick = 0;   // Button::Update's click mode
 
-enum LootView { kStartView = 0, kHammerView = 1, kBackpackView = 2 };
-
 void TitleClicks(Button& lower, Button& upper) {
     if (lower.Update(kClick) || upper.Update(kClick)) {
-        g_gamePhase = 1;
+        g_gamePhase = kPlayPhase;
         g_phaseChanged = true;
     }
 }
 
 bool MenuClicks(Button& resume, Button& quitGame) {
-    if (resume.Update(kClick)) {
-        g_menuOpen = false;
-        // The title phase keeps its free mouse and no overlay.
-        if (g_gamePhase != 0) {
-            SetMouseFree(false);
-            g_debugMode = true;
-        }
-    }
+    if (resume.Update(kClick)) CloseMenu(MenuCloser::kResume);
     return quitGame.Update(kClick);
 }
 

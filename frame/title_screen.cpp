@@ -2,7 +2,7 @@
 #include "frame/title_screen.h"
 
 #include "frame/camera.h"
-#include "frame/modes/game_state.h"
+#include "frame/modes/modes.h"
 #include "frame/render_frame.h"
 #include "frame/screen_clicks.h"
 #include "graphics/device.h"

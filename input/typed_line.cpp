@@ -4,11 +4,9 @@
 #include <assert.h>
 
 #include "console/console.h"
-#include "frame/modes/game_state.h"
-#include "input/state/mouse_mode.h"
+#include "frame/modes/modes.h"
 
 TypedLine g_typedLine;
-bool g_consoleOpen = false;
 bool g_shiftDown = false;
 
 static int32_t TextLength(const TypedLine& line) {
@@ -64,21 +62,14 @@ void OnKeyDown(int key) {
     }
 }
 
-// Closing the line gives the mouse back to mouse-look only when nothing else wants the cursor.
-// Runs after the command, so a command that switches the phase decides.
-static void ApplyMouseRule() {
-    if (g_gamePhase != 0 && !g_menuOpen && !g_lootOpen) SetMouseFree(false);
-}
-
 static void EnterLine(TypedLine& line) {
     line.history.push_back(line.text);
     ExecuteCommand(line.text);
-    g_consoleOpen = false;
     line.text.clear();
     line.cursor = 0;
     line.historyCount = (int32_t)line.history.size();
     line.historyIndex = line.historyCount;
-    ApplyMouseRule();
+    CloseConsoleLine();  // after the command, so a command that switches the phase decides
 }
 
 void TypedLine::OnChar(char character) {
@@ -95,8 +86,7 @@ void TypedLine::OnChar(char character) {
     case kCharEscape:
         text.clear();
         cursor = 0;
-        g_consoleOpen = false;
-        ApplyMouseRule();
+        CloseConsoleLine();
         break;
     default:
         // Tab and the other control characters go in like letters.

@@ -46,8 +46,6 @@ struct TypedLine {
 // Lives for the whole run; reset once at the end of graphics start-up.
 extern TypedLine g_typedLine;
 
-// Set by the window procedure on the backslash key, cleared here by Enter or Escape.
-extern bool g_consoleOpen;
 // Set here on a Shift key-down, cleared by the window procedure on Shift's key-up.
 extern bool g_shiftDown;
 

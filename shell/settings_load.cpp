@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "shell/state/settings.h"
+#include "shell/settings_load.h"
 
 static const char kSection[] = "settings";
 

@@ -6,51 +6,24 @@
 
 #include "audio/sound_effects.h"
 #include "frame/modes/game_state.h"
+#include "frame/modes/modes.h"
 #include "input/key_presses.h"
-#include "input/state/mouse_mode.h"
 #include "input/typed_line.h"
-#include "shell/state/settings.h"
 #include "world/interface_buttons.h"
-#include "world/world_object.h"
-
-static const float kTabPulseStart = 0.02f;
-
-// Closes the inventory/loot window and brings play back with a captured mouse and the overlay.
-static void CloseLootWindow() {
-    if (g_chest && g_chest->Container && g_chest->Container->open) {
-        g_chest->Container->open = false;
-        g_chest->Mode = PlayBackwardOnce;  // the lid closes over the next frames
-        PlaySound(g_chestOpenSound);       // the chest has one sound, for opening and closing
-    }
-    SetMouseFree(false);
-    g_lootOpen = false;
-    g_lootView = 0;
-    g_lootTabsShown = 1;
-    // Both tabs can be chosen at the next opening, their pulse back where a click puts it.
-    g_hammerTab.pulse = kTabPulseStart;
-    g_backpackTab.pulse = kTabPulseStart;
-    g_hammerTab.enabled = true;
-    g_backpackTab.enabled = true;
-    g_debugMode = true;
-}
 
 // Escape closes the innermost open mode, or opens the menu when none is open. A held Escape
 // repeats this at the keyboard's rate, toggling the menu.
 static void OnEscapeKey() {
     if (g_consoleOpen) return;   // the WM_CHAR of this same key press closes the line
     if (g_menuOpen) {
-        if (g_gamePhase != 0) SetMouseFree(false);   // the title phase keeps its free mouse
-        g_menuOpen = false;
-        g_debugMode = true;
+        CloseMenu(MenuCloser::kEscape);
         return;
     }
     if (g_lootOpen) {
-        CloseLootWindow();
+        CloseLootWindow(g_hammerTab, g_backpackTab);
         return;
     }
-    SetMouseFree(true);
-    g_menuOpen = true;
-    g_debugMode = false;
+    OpenMenu();
 }
 
 static void OnWindowKeyDown(WPARAM key) {
@@ -61,8 +34,7 @@ static void OnWindowKeyDown(WPARAM key) {
     case VK_OEM_5:
         // Opened on the key-down, so the WM_CHAR that follows puts the backslash into the line:
         // every console command starts with it.
-        SetMouseFree(true);
-        g_consoleOpen = true;
+        OpenConsoleLine();
         break;
     case VK_F6:
     case VK_F7:

@@ -4,7 +4,6 @@
 #include "world/release_graphics.h"
 
 #include "audio/audio_engine.h"
-#include "frame/ground_reach.h"
 #include "graphics/device.h"
 #include "text2d/draw_2d.h"
 #include "text2d/game_fonts.h"

@@ -1,9 +1,12 @@
-// The chest object itself, world objects' items and placement, and their teardown (see
+// The chest object itself, world objects' items, placement and reach, and their teardown (see
 // world_object.h).
 #include "world/world_object.h"
 
+#include <cmath>
+
 // Allocated at static initialisation so that start-up and the frame can always reach it.
 WorldObject* g_chest = new WorldObject();
+WorldObject* g_currentChest = nullptr;
 
 WorldObject::~WorldObject() {
     delete Container;
@@ -39,4 +42,17 @@ void WorldObject::PlaceAt(const D3DXMATRIX& world, D3DXVECTOR3 anchorOffset) {
     D3DXMATRIX offset;
     D3DXMatrixTranslation(&offset, anchorOffset.x, anchorOffset.y, anchorOffset.z);
     D3DXMatrixMultiply(&Anchor, &offset, &world);
+}
+
+bool WorldObject::IsWithinReach(float radius, float px, float py, float pz, bool select) {
+    float dx = std::fabs(PositionX() - px);
+    if (dx > radius) return false;
+    float dy = std::fabs(PositionY() - py);
+    if (dy > radius) return false;
+    float dz = std::fabs(PositionZ() - pz);
+    if (dz > radius) return false;
+    float d = std::sqrt(dy * dy + dx * dx + dz * dz);
+    if (d > radius) return false;
+    if (select) g_currentChest = this;
+    return true;
 }

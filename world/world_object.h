@@ -82,8 +82,7 @@ public:
 
     // Whether (px, py, pz) lies within radius of the object's position, a distance exactly equal
     // to radius counting as within. With select, a hit makes this the current chest
-    // (g_currentChest). Belongs to the play frame's reach test and is defined with it
-    // (frame/ground_reach.cpp).
+    // (g_currentChest). The play frame's chest step asks it every frame.
     bool IsWithinReach(float radius, float px, float py, float pz, bool select);
 
     float PositionX() const { return Anchor._41; }
@@ -111,3 +110,7 @@ static_assert(sizeof(AnimationMode) == 1, "the mode is stored in one byte");
 
 // The one chest, allocated before WinMain and destroyed by shutdown's release of graphics.
 extern WorldObject* g_chest;
+
+// The object last found within reach by a reach test with selection; never cleared, so the chest
+// view keeps reading its container after the player walks away.
+extern WorldObject* g_currentChest;

@@ -1,8 +1,8 @@
-// Start-up settings read from .\settings.ini, and the start-up log .\log.txt.
+// Start-up settings read from .\settings.ini.
 //
-// The settings are read once by LoadSettings at the very start of WinMain and then only read by
-// the rest of the game, except g_debugMode, which the console, the menu and the loot window also
-// switch at run time. All live for the whole run.
+// The settings are read once by LoadSettings (shell/settings_load.h) at the very start of WinMain
+// and then only read by the rest of the game, except g_debugMode, which the console, the menu and
+// the loot window also switch at run time. All live for the whole run.
 #pragma once
 
 extern int g_screenWidth;      // window and back-buffer width in pixels
@@ -18,18 +18,7 @@ extern const char kSettingsPath[];  // ".\settings.ini", relative to the current
 // largest surface of Direct3D 9 hardware cannot be made, and the game would not start.
 const int kMaxScreenSide = 16384;
 
-// Reads .\settings.ini into the variables above with the platform's private-profile reads: each
-// variable's current value is the default of its read, so a missing key or file keeps it. A width
-// or height outside 1 to kMaxScreenSide (0 is also what text without a number reads as) keeps
-// its previous value, with a line on the debug channel: such a size would leave the game without
-// a window or a device.
-// Windows build only (settings_load.cpp); called first of all by WinMain.
-void LoadSettings();
-
 // Stores value in *side when it lies within 1 to kMaxScreenSide and returns true; otherwise
 // leaves *side alone, says so on the debug channel ("settings.ini: key=value is outside ...") and
 // returns false. Platform-free: LoadSettings's rule for the two size keys.
 bool TakeScreenSide(const char* key, int value, int* side);
-
-// The primary display's size in pixels: the desktop window's right and bottom edges.
-void GetDesktopSize(int* width, int* height);

@@ -11,6 +11,7 @@
 
 #include "console/console.h"
 #include "frame/modes/game_state.h"
+#include "frame/modes/modes.h"
 #include "input/typed_line.h"
 #include "items/inventory.h"
 #include "shell/state/settings.h"

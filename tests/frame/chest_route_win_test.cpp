@@ -18,6 +18,7 @@
 #include "frame/modes/game_state.h"
 #include "frame/ground_reach.h"
 #include "frame/render_frame.h"
+#include "frame/modes/modes.h"
 #include "graphics/device.h"
 #include "input/direct_input.h"
 #include "input/input_state.h"

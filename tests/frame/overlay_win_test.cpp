@@ -12,6 +12,7 @@
 #include "frame/frame_stats.h"
 #include "frame/modes/game_state.h"
 #include "frame/render_frame.h"
+#include "frame/modes/modes.h"
 #include "graphics/device.h"
 #include "input/typed_line.h"
 #include "shell/state/cpu_meter.h"

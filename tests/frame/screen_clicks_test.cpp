@@ -12,6 +12,7 @@
 #include "frame/screen_clicks.h"
 #include "input/state/mouse_mode.h"
 #include "shell/state/settings.h"
+#include "frame/modes/modes.h"
 
 namespace {
 

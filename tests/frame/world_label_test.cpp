@@ -10,6 +10,7 @@
 #include "frame/world_label.h"
 #include "tests/frame/play_state.h"
 #include "shell/state/paths.h"
+#include "frame/modes/modes.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "input/typed_line.h"
 #include "shell/state/log.h"
 #include "shell/state/settings.h"
+#include "shell/settings_load.h"
 #include "shell/window.h"
 
 

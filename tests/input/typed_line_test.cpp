@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "frame/modes/game_state.h"
 #include "input/state/mouse_mode.h"
+#include "frame/modes/modes.h"
 #include "input/typed_line.h"
 
 namespace {

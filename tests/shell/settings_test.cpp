@@ -11,6 +11,7 @@
 #include <string>
 
 #include "shell/state/settings.h"
+#include "shell/settings_load.h"
 
 namespace {
 

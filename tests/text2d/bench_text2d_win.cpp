@@ -23,6 +23,7 @@
 #include "frame/frame_stats.h"
 #include "frame/modes/game_state.h"
 #include "frame/render_frame.h"
+#include "frame/modes/modes.h"
 #include "graphics/device.h"
 #include "shell/state/settings.h"
 #include "shell/window.h"

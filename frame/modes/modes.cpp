@@ -1,0 +1,79 @@
+// The modes' flags and their openings and closings (see modes.h).
+#include "frame/modes/modes.h"
+
+#include "audio/sound_effects.h"
+#include "input/state/mouse_mode.h"
+#include "shell/state/settings.h"
+#include "world/world_object.h"
+
+// The game starts in the play phase with its entry work pending and no overlay open.
+int g_gamePhase = kPlayPhase;
+bool g_phaseChanged = true;
+bool g_consoleOpen = false;
+bool g_menuOpen = false;
+bool g_lootOpen = false;
+int g_lootView = kStartView;
+int g_lootTabsShown = 1;
+
+// Where a click puts a tab's pulse; the tabs start from it at every opening.
+static const float kTabPulseStart = 0.02f;
+
+bool OverlayOpen() {
+    return g_consoleOpen || g_lootOpen || g_menuOpen;
+}
+
+void OpenConsoleLine() {
+    SetMouseFree(true);
+    g_consoleOpen = true;
+}
+
+void CloseConsoleLine() {
+    g_consoleOpen = false;
+    if (g_gamePhase != kTitlePhase && !g_menuOpen && !g_lootOpen) SetMouseFree(false);
+}
+
+void OpenMenu() {
+    SetMouseFree(true);
+    g_menuOpen = true;
+    g_debugMode = false;
+}
+
+void CloseMenu(MenuCloser closer) {
+    g_menuOpen = false;
+    if (g_gamePhase != kTitlePhase) SetMouseFree(false);
+    if (closer == MenuCloser::kEscape || g_gamePhase != kTitlePhase) g_debugMode = true;
+}
+
+void OpenInventory() {
+    g_lootOpen = true;
+    SetMouseFree(true);
+    g_debugMode = false;
+}
+
+void OpenChestView(WorldObject& chest) {
+    g_lootOpen = true;
+    g_lootView = kChestView;
+    g_lootTabsShown = 0;
+    SetMouseFree(true);
+    g_debugMode = false;
+    chest.Container->open = true;
+    chest.Mode = PlayForwardOnce;  // the lid opens over the next frames
+    PlaySound(g_chestOpenSound);
+}
+
+void CloseLootWindow(Button& hammerTab, Button& backpackTab) {
+    if (g_chest && g_chest->Container && g_chest->Container->open) {
+        g_chest->Container->open = false;
+        g_chest->Mode = PlayBackwardOnce;  // the lid closes over the next frames
+        PlaySound(g_chestOpenSound);       // the chest has one sound, for opening and closing
+    }
+    SetMouseFree(false);
+    g_lootOpen = false;
+    g_lootView = kStartView;
+    g_lootTabsShown = 1;
+    hammerTab.pulse = kTabPulseStart;
+    backpackTab.pulse = kTabPulseStart;
+    hammerTab.enabled = true;
+    backpackTab.enabled = true;
+    g_debugMode = true;
+}

@@ -9,7 +9,6 @@
 // The caption's bar: black at 68/255 alpha, 20 pixels high, in screen font 2 over it.
 static const int kCaptionBarHeight = 20;
 static const float kCaptionBarAlpha = 68.0f / 255.0f;
-static const int kCaptionFont = 2;
 static const D3DCOLOR kCaptionTextColour = 0xFFFFFFFF;
 
 void DrawWorldObject(WorldObject& object, float dt, bool showLabel) {
@@ -20,6 +19,6 @@ void DrawWorldObject(WorldObject& object, float dt, bool showLabel) {
     if (!showLabel) return;
     CaptionLayout c = LayOutCaption(object);
     DrawLine2D(c.barLeft, c.barY, c.barRight, c.barY, kCaptionBarHeight, 0.0f, 0.0f, 0.0f, kCaptionBarAlpha);
-    DrawText2D(c.text, kCaptionFont, c.textLeft, c.textTop, kCaptionTextColour, DT_CENTER, 0, c.textRight,
+    DrawText2D(c.text, kCourierFont, c.textLeft, c.textTop, kCaptionTextColour, DT_CENTER, 0, c.textRight,
                c.textBottom);
 }

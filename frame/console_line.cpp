@@ -12,8 +12,8 @@ void TypedLine::DrawConsoleLine(int left, int top, int width) {
     g_device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     DrawPanel2D(static_cast<float>(left), static_cast<float>(top + 19), width, 20, 2, 0.60784316f, 0.0f, 0.0f,
                 0.60784316f, 0xFF000000);
-    DrawText2D(">", 2, left + 2, top + 2, kConsoleText, 0, 0, g_screenWidth, g_screenHeight);
-    DrawText2D(text.c_str(), 2, left + 10, top + 2, kConsoleText, 0, 0, g_screenWidth, g_screenHeight);
+    DrawText2D(">", kCourierFont, left + 2, top + 2, kConsoleText, 0, 0, g_screenWidth, g_screenHeight);
+    DrawText2D(text.c_str(), kCourierFont, left + 10, top + 2, kConsoleText, 0, 0, g_screenWidth, g_screenHeight);
     StepCaretBlink();
-    if (caretVisible) DrawText2D("|", 2, left + 6 + 8 * cursor, top + 2, kCaret, 0, 0, g_screenWidth, g_screenHeight);
+    if (caretVisible) DrawText2D("|", kCourierFont, left + 6 + 8 * cursor, top + 2, kCaret, 0, 0, g_screenWidth, g_screenHeight);
 }

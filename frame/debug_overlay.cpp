@@ -16,7 +16,7 @@ int W() { return g_screenWidth; }
 int H() { return g_screenHeight; }
 
 void Text(const char* text, int left, int top) {
-    DrawText2D(text, 2, left, top, 0xFFFFFFFF, 0, 0, W(), H());
+    DrawText2D(text, kCourierFont, left, top, 0xFFFFFFFF, 0, 0, W(), H());
 }
 
 // A bar of the frames counted so far in this second, red turning green, with marks at 10, 30,
@@ -58,7 +58,7 @@ void DrawCpuBar(int usage) {
 }  // namespace
 
 void DrawVersionCaption() {
-    DrawText2D(g_versionText, 2, W() - 150, H() - 28, 0xFFFFC896, 0, 0, W(), H());
+    DrawText2D(g_versionText, kCourierFont, W() - 150, H() - 28, 0xFFFFC896, 0, 0, W(), H());
 }
 
 void DrawDebugOverlay() {

@@ -14,8 +14,6 @@
 #include "world/interface_buttons.h"
 #include "world/world_object.h"
 
-static const DWORD kAnisotropic = 3;
-static const int kFont = 2;
 
 // The player's panel: left edge 360 left of the middle, bottom at 700, 340 x 500, rows of 20.
 static const int kPanelFromMiddle = 360;
@@ -31,11 +29,11 @@ static void DrawView() {
     switch (g_lootView) {
     case kStartView:
         DrawImage2D(-10.0f, static_cast<float>(g_screenHeight / 2 + 140), 140, 280, g_texBgCircle[0], g_device,
-                    kAnisotropic);
+                    D3DTEXF_ANISOTROPIC);
         break;
     case kHammerView:
-        g_button00.DrawStates(0);
-        g_button01.DrawStates(0);
+        g_button00.DrawStates(kFourStateLook);
+        g_button01.DrawStates(kFourStateLook);
         HammerViewClicks(g_button00, g_button01, g_hammerTab);
         break;
     case kBackpackView:
@@ -51,17 +49,17 @@ static void DrawView() {
 }
 
 static void DrawTabs() {
-    DrawImage2D(static_cast<float>(g_screenWidth / 2 - 150), 94.0f, 300, 95, g_texBgFlip[0], g_device, kAnisotropic);
-    g_hammerTab.DrawPulse(0, 0);
-    g_backpackTab.DrawPulse(0, 2);
+    DrawImage2D(static_cast<float>(g_screenWidth / 2 - 150), 94.0f, 300, 95, g_texBgFlip[0], g_device, D3DTEXF_ANISOTROPIC);
+    g_hammerTab.DrawPulse(kPulseOnHover, 0);
+    g_backpackTab.DrawPulse(kPulseOnHover, 2);
 }
 
 // Money in every view, also the chest's: a dark strip at the top right, the coin, "x300".
 static void DrawMoney() {
     const int w = g_screenWidth, h = g_screenHeight;
     DrawLine2D(w - 135, 41, w + 10, 41, 18, 0.0f, 0.0f, 0.0f, 0.26666668f);
-    DrawImage2D(static_cast<float>(w - 150), 51.0f, 30, 30, g_texCoin[0], g_device, kAnisotropic);
-    DrawText2D(FormatText("x%i", static_cast<int>(g_money)), kFont, w - 120, 35, 0xFFFFFFFF, 0, 0, w, h);
+    DrawImage2D(static_cast<float>(w - 150), 51.0f, 30, 30, g_texCoin[0], g_device, D3DTEXF_ANISOTROPIC);
+    DrawText2D(FormatText("x%i", static_cast<int>(g_money)), kCourierFont, w - 120, 35, 0xFFFFFFFF, 0, 0, w, h);
 }
 
 void DrawInventoryScreen() {

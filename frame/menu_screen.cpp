@@ -1,9 +1,9 @@
 // The in-game menu (see menu_screen.h).
 #include "frame/menu_screen.h"
 
-#include "frame/render_frame.h"
 #include "frame/screen_clicks.h"
 #include "graphics/device.h"
+#include "text2d/draw_2d.h"
 #include "world/interface_buttons.h"
 
 static const D3DCOLOR kVeil = 0x66000000;   // black at 102/255

@@ -19,6 +19,7 @@
 #include "input/key_presses.h"
 #include "input/state/mouse_mode.h"
 #include "input/typed_line.h"
+#include "text2d/draw_2d.h"
 #include "shell/state/settings.h"
 #include "world/graphics_objects.h"
 #include "world/meshes.h"
@@ -28,7 +29,6 @@ bool g_skipPresent = true;
 D3DXMATRIX g_litSpriteTransform = {};
 
 static const D3DCOLOR kSkyColour = 0xFF4D79FF;
-static const DWORD kAnisotropic = 3;  // D3DTEXF_ANISOTROPIC, also used as the mip filter value
 
 // The process clock in milliseconds, which times the frame-rate window.
 static long ClockMs() { return static_cast<long>(std::clock() * 1000.0 / CLOCKS_PER_SEC); }
@@ -60,7 +60,7 @@ static void DrawLitSprite() {
     D3DXVec3TransformCoord(&p, &origin, &m);
     D3DXVECTOR3 position((p.x + 1.035f) * g_screenWidth, (1.055f - p.y) * g_screenHeight, p.z);
     g_device->SetRenderState(D3DRS_ZENABLE, FALSE);
-    DrawTransformedSprite(g_sprite, g_litSpriteTransform, g_texLit[0], position, kAnisotropic, g_device);
+    DrawTransformedSprite(g_sprite, g_litSpriteTransform, g_texLit[0], position, D3DTEXF_ANISOTROPIC, g_device);
     g_device->SetRenderState(D3DRS_ZENABLE, TRUE);
 }
 
@@ -112,7 +112,7 @@ static void PlayFrame() {
 static void EnterPlayPhase() {
     SetMouseFree(false);
     g_phaseChanged = false;
-    g_device->SetSamplerState(0, D3DSAMP_MIPFILTER, kAnisotropic);
+    g_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_ANISOTROPIC);
 }
 
 void RenderFrame() {
@@ -140,52 +140,4 @@ void RenderFrame() {
     g_leftButtonReleased = false;
     ForgetKeyPresses();
     SampleCpuStatistics();
-}
-
-struct GradientVertex {
-    float x, y, z, rhw;
-    D3DCOLOR colour;
-};
-static const DWORD kGradientFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;  // 0x44
-
-void DrawGradientQuad(D3DCOLOR c0, D3DCOLOR c1, D3DCOLOR c2, D3DCOLOR c3, IDirect3DDevice9* device) {
-    device->SetTexture(0, nullptr);
-    IDirect3DVertexBuffer9* buffer = nullptr;
-    device->CreateVertexBuffer(4 * sizeof(GradientVertex), 0, kGradientFvf, D3DPOOL_DEFAULT, &buffer, nullptr);
-    if (!buffer) return;
-    device->SetStreamSource(0, buffer, 0, sizeof(GradientVertex));
-    device->SetFVF(kGradientFvf);
-    GradientVertex* v = nullptr;
-    if (SUCCEEDED(buffer->Lock(0, 0, reinterpret_cast<void**>(&v), 0)) && v) {
-        // The canvas is 1280 x 800 whatever the screen size.
-        v[0] = {0.0f, 0.0f, 1.0f, 1.0f, c0};
-        v[1] = {1280.0f, 0.0f, 1.0f, 1.0f, c1};
-        v[2] = {1280.0f, 800.0f, 1.0f, 1.0f, c2};
-        v[3] = {0.0f, 800.0f, 1.0f, 1.0f, c3};
-        buffer->Unlock();
-        device->SetRenderState(D3DRS_LIGHTING, FALSE);
-        device->SetRenderState(D3DRS_ZENABLE, FALSE);
-        device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2);
-        device->SetRenderState(D3DRS_ZENABLE, TRUE);
-        device->SetRenderState(D3DRS_LIGHTING, TRUE);
-    }
-    device->SetStreamSource(0, nullptr, 0, 0);
-    buffer->Release();
-}
-
-static void SetSpriteFilters(IDirect3DDevice9* device, DWORD filter) {
-    device->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
-    device->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
-    device->SetSamplerState(0, D3DSAMP_MIPFILTER, filter);
-}
-
-void DrawTransformedSprite(ID3DXSprite* sprite, const D3DXMATRIX& transform, IDirect3DTexture9* texture,
-                           D3DXVECTOR3 position, DWORD filter, IDirect3DDevice9* device) {
-    if (!sprite) return;
-    sprite->Begin(D3DXSPRITE_ALPHABLEND);
-    SetSpriteFilters(device, filter);
-    sprite->SetTransform(&transform);
-    sprite->Draw(texture, nullptr, nullptr, &position, 0xFFFFFFFF);
-    sprite->End();
-    SetSpriteFilters(device, kAnisotropic);
 }

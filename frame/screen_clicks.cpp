@@ -3,18 +3,16 @@
 
 #include "frame/modes/modes.h"
 
-static const int kClick = 0;   // Button::Update's click mode
-
 void TitleClicks(Button& lower, Button& upper) {
-    if (lower.Update(kClick) || upper.Update(kClick)) {
+    if (lower.Update(kClickUpdate) || upper.Update(kClickUpdate)) {
         g_gamePhase = kPlayPhase;
         g_phaseChanged = true;
     }
 }
 
 bool MenuClicks(Button& resume, Button& quitGame) {
-    if (resume.Update(kClick)) CloseMenu(MenuCloser::kResume);
-    return quitGame.Update(kClick);
+    if (resume.Update(kClickUpdate)) CloseMenu(MenuCloser::kResume);
+    return quitGame.Update(kClickUpdate);
 }
 
 static void ChooseTab(int view, Button& chosen, Button& otherTab) {
@@ -25,12 +23,12 @@ static void ChooseTab(int view, Button& chosen, Button& otherTab) {
 
 void LootTabClicks(Button& hammerTab, Button& backpackTab) {
     if (!g_lootTabsShown) return;
-    if (hammerTab.Update(kClick)) ChooseTab(kHammerView, hammerTab, backpackTab);
-    if (backpackTab.Update(kClick)) ChooseTab(kBackpackView, backpackTab, hammerTab);
+    if (hammerTab.Update(kClickUpdate)) ChooseTab(kHammerView, hammerTab, backpackTab);
+    if (backpackTab.Update(kClickUpdate)) ChooseTab(kBackpackView, backpackTab, hammerTab);
 }
 
 void HammerViewClicks(Button& lower, Button& upper, Button& hammerTab) {
-    if (!lower.Update(kClick) && upper.Update(kClick)) {
+    if (!lower.Update(kClickUpdate) && upper.Update(kClickUpdate)) {
         g_lootView = kStartView;
         hammerTab.enabled = true;
     }

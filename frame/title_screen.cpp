@@ -3,9 +3,9 @@
 
 #include "frame/camera.h"
 #include "frame/modes/modes.h"
-#include "frame/render_frame.h"
 #include "frame/screen_clicks.h"
 #include "graphics/device.h"
+#include "text2d/draw_2d.h"
 #include "input/state/mouse_mode.h"
 #include "world/interface_buttons.h"
 
@@ -23,8 +23,8 @@ void DrawTitleFrame() {
     if (g_phaseChanged) EnterTitlePhase();
     // No clear: the gradient is the background.
     DrawGradientQuad(kTitleTop, kTitleTop, kTitleBottom, kTitleBottom, g_device);
-    g_button00.DrawStates(0);
-    g_button01.DrawStates(0);
+    g_button00.DrawStates(kFourStateLook);
+    g_button01.DrawStates(kFourStateLook);
     TitleClicks(g_button00, g_button01);
     UpdateTitleCamera();
     g_device->SetTransform(D3DTS_VIEW, &g_viewMatrix);

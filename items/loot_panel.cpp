@@ -71,9 +71,9 @@ bool ScrollPanel(Inventory& inventory, const PanelRect& panel, Button& upArrow, 
         inventory.scroll = 0;
         return false;
     }
-    if (upArrow.Update(0)) inventory.scroll -= 1;
-    if (downArrow.Update(0)) inventory.scroll += 1;
-    if (slider.Update(1)) DragSlider(inventory, panel, slider);
+    if (upArrow.Update(kClickUpdate)) inventory.scroll -= 1;
+    if (downArrow.Update(kClickUpdate)) inventory.scroll += 1;
+    if (slider.Update(kHoldUpdate)) DragSlider(inventory, panel, slider);
     else PlaceSlider(inventory, panel, slider);
     return true;
 }
@@ -96,14 +96,14 @@ void RowInput(Inventory& inventory, Inventory* other, int slot, float rowBottom,
     float buttonY = rowBottom - kRowButtonLift;
     if (inventory.isRightPanel) {
         buttons.loot.y = buttonY;
-        if (buttons.loot.Update(0) && other) TransferOne(inventory, *other, slot);
+        if (buttons.loot.Update(kClickUpdate) && other) TransferOne(inventory, *other, slot);
         return;
     }
     buttons.abandon.y = buttonY;
-    if (buttons.abandon.Update(0)) RemoveItem(inventory, true, std::string(), 1);
+    if (buttons.abandon.Update(kClickUpdate)) RemoveItem(inventory, true, std::string(), 1);
     if (!other) return;
     buttons.store.y = buttonY;
-    if (buttons.store.Update(0)) TransferOne(inventory, *other, slot);
+    if (buttons.store.Update(kClickUpdate)) TransferOne(inventory, *other, slot);
 }
 
 void PlaceBulkButtons(float downArrowY, LootButtons& buttons) {
@@ -112,12 +112,12 @@ void PlaceBulkButtons(float downArrowY, LootButtons& buttons) {
 }
 
 int LootAllInput(Inventory& container, Inventory& player, Button& lootAll) {
-    if (!container.lootAllEnabled || !lootAll.Update(0)) return 0;
+    if (!container.lootAllEnabled || !lootAll.Update(kClickUpdate)) return 0;
     return TransferAll(container, player);
 }
 
 int StoreAllInput(Inventory& player, Inventory& container, Button& storeAll) {
-    if (!container.storeAllEnabled || !storeAll.Update(0)) return 0;
+    if (!container.storeAllEnabled || !storeAll.Update(kClickUpdate)) return 0;
     return TransferAll(player, container);
 }
 

@@ -11,13 +11,11 @@
 #include "world/graphics_objects.h"
 #include "world/interface_buttons.h"
 
-static const DWORD kAnisotropic = 3;
 static const float kPanelShade = 64.0f / 255.0f;
 static const float kRowShade = 68.0f / 255.0f;
 static const float kSelectionGrey = 187.0f / 255.0f;
 static const D3DCOLOR kCountColour = 0xFFDDDDDD;
 static const D3DCOLOR kFooterColour = 0xFFFFFFFF;
-static const int kFont = 2;
 static const int kTrackWidth = 19;
 static const int kFooterWidth = 340;
 
@@ -32,7 +30,7 @@ static LootButtons InterfaceLootButtons() {
 }
 
 static void Image(float x, float y, int width, int height, IDirect3DTexture9* texture) {
-    DrawImage2D(x, y, width, height, texture, g_device, kAnisotropic);
+    DrawImage2D(x, y, width, height, texture, g_device, D3DTEXF_ANISOTROPIC);
 }
 
 // The container's panel reaches 10 further down, under its footer.
@@ -61,22 +59,22 @@ static void DrawRow(const Item& item, const PanelRect& p, float rowBottom) {
     int bandY = Trunc(rowBottom - p.rowHeight / 2.0f);
     DrawLine2D(Trunc(p.x + 2.0f), bandY, Trunc(p.x + p.width - 22.0f), bandY, Trunc(p.rowHeight - 2.0f), 0.0f, 0.0f,
                0.0f, kRowShade);
-    DrawText2D(FormatItemName(item), kFont, Trunc(p.x + 3.0f), top, ItemNameColour(item), DT_VCENTER, 0, right,
+    DrawText2D(FormatItemName(item), kCourierFont, Trunc(p.x + 3.0f), top, ItemNameColour(item), DT_VCENTER, 0, right,
                bottom);
     const char* count = FormatItemCount(item.count);
-    if (count[0] != '\0') DrawText2D(count, kFont, Trunc(p.x + 200.0f), top, kCountColour, DT_VCENTER, 0, right, bottom);
+    if (count[0] != '\0') DrawText2D(count, kCourierFont, Trunc(p.x + 200.0f), top, kCountColour, DT_VCENTER, 0, right, bottom);
 }
 
 // Only the row under the cursor shows its buttons (RowInput placed them on it).
 static void DrawRowButtons(const Inventory& inventory, const Inventory* other) {
     if (inventory.isRightPanel) {
-        g_lootButton.DrawStates(1);
+        g_lootButton.DrawStates(kTwoStateLook);
         g_lootButton.DrawTooltip();
         return;
     }
-    g_abandonButton.DrawStates(1);
+    g_abandonButton.DrawStates(kTwoStateLook);
     if (!other) return;
-    g_storeButton.DrawStates(1);
+    g_storeButton.DrawStates(kTwoStateLook);
     g_storeButton.DrawTooltip();
     g_abandonButton.DrawTooltip();
 }
@@ -103,13 +101,13 @@ static void DrawFooter(Inventory& container, Inventory& player, const PanelRect&
     Image(p.x, d + 60.0f, kFooterWidth, 5, g_texInvMenu[kMenuDown]);
     Image(p.x, d + 56.0f, kFooterWidth, 50, g_texInvMenu[kMenuMiddle]);
     Image(p.x, d + 7.0f, kFooterWidth, 7, g_texInvMenu[kMenuUp]);
-    DrawText2D(FormatFooter(container), kFont, Trunc(p.x + 5.0f), Trunc(d + 5.0f), kFooterColour, 0, 0, g_screenWidth,
+    DrawText2D(FormatFooter(container), kCourierFont, Trunc(p.x + 5.0f), Trunc(d + 5.0f), kFooterColour, 0, 0, g_screenWidth,
                g_screenHeight);
     LootButtons buttons = InterfaceLootButtons();
     PlaceBulkButtons(d, buttons);
     LootAllInput(container, player, g_lootAllButton);
-    g_storeAllButton.DrawStates(1);
-    g_lootAllButton.DrawStates(1);
+    g_storeAllButton.DrawStates(kTwoStateLook);
+    g_lootAllButton.DrawStates(kTwoStateLook);
     g_storeAllButton.DrawTooltip();
     g_lootAllButton.DrawTooltip();
 }
@@ -120,10 +118,10 @@ void DrawInventoryPanel(Inventory& inventory, float x, float y, float width, flo
     DrawBackground(inventory, panel);
     DrawScrollTrack(inventory, upArrow, downArrow);
     UpdatePanelLayout(inventory, panel);
-    if (ScrollPanel(inventory, panel, upArrow, downArrow, slider)) slider.DrawStates(1);
+    if (ScrollPanel(inventory, panel, upArrow, downArrow, slider)) slider.DrawStates(kTwoStateLook);
     DrawRows(inventory, panel, other);
-    upArrow.DrawStates(0);
-    downArrow.DrawStates(0);
+    upArrow.DrawStates(kFourStateLook);
+    downArrow.DrawStates(kFourStateLook);
     if (!inventory.isRightPanel && other) {
         other->isRightPanel = true;
         const PanelRect right = RightPanelOf(panel);

@@ -32,7 +32,7 @@ bool Button::Update(int mode) {
     float cx = static_cast<float>(g_cursorPos.x);
     float cy = static_cast<float>(g_cursorPos.y);
     hovered = x <= cx && cx <= x + static_cast<float>(width) && y - static_cast<float>(height) <= cy && cy <= y;
-    if (mode == 0) {
+    if (mode == kClickUpdate) {
         if (g_leftButtonReleased && hovered) {
             pulse = kPulseStart;
             return true;
@@ -56,12 +56,12 @@ bool Button::Update(int mode) {
 }
 
 int Button::StateSlot(int mode) const {
-    if (mode == 0) {
+    if (mode == kFourStateLook) {
         if (!enabled) return 1;
         if (!hovered) return 0;
         return g_leftButtonDown ? 3 : 2;
     }
-    if (mode == 1) return hovered ? 1 : 0;
+    if (mode == kTwoStateLook) return hovered ? 1 : 0;
     return 0;
 }
 
@@ -70,7 +70,7 @@ int Button::StepPulse(int mode, int index) {
         pulse = kPulseDisabled;
         return index + 1;
     }
-    if (mode != 0) {
+    if (mode != kPulseOnHover) {
         if (pulse < kPulseFull) pulse += kPulseStep;
         else if (pulse > kPulseStart) pulse -= kPulseStep;
     } else if (hovered) {

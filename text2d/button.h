@@ -14,6 +14,15 @@
 #include "d3dx/platform.h"
 #include "text2d/colour.h"
 
+// What Update asks: a click (true in the frame the left button goes up over the button) or a hold
+// (true while a press that began over the enabled button lasts).
+enum ButtonUpdateMode { kClickUpdate = 0, kHoldUpdate = 1 };
+// Which images DrawStates picks from: four states (normal, disabled, hovered, pressed) or two
+// (normal, hovered).
+enum ButtonLook { kFourStateLook = 0, kTwoStateLook = 1 };
+// How DrawPulse's pulse moves: grows while hovered and shrinks otherwise, or swings all the time.
+enum PulseMode { kPulseOnHover = 0, kPulseAlways = 1 };
+
 class Button {
 public:
     // Stores everything; textures (four consecutive handles) may be null, which leaves the
@@ -22,16 +31,16 @@ public:
                      const std::string& caption, int font, int borderWidth, D3DCOLOR fillColour,
                      D3DCOLOR borderColour, D3DCOLOR textColour);
 
-    // Mode 0: true in the frame of a click released over the button (enabled or not). Any other
-    // mode: true while the left button, pressed over the enabled button, is held, wherever the
-    // cursor has gone since.
+    // kClickUpdate (0): true in the frame of a click released over the button (enabled or not).
+    // Any other mode (kHoldUpdate): true while the left button, pressed over the enabled button,
+    // is held, wherever the cursor has gone since.
     bool Update(int mode);
 
-    // Mode 0 shows one of four state images (normal, disabled, hovered, pressed), mode 1 one of
-    // two (normal, hovered), by the hover state of the last Update.
+    // kFourStateLook (0) shows one of four state images (normal, disabled, hovered, pressed),
+    // kTwoStateLook (1) one of two (normal, hovered), by the hover state of the last Update.
     void DrawStates(int mode);
     void DrawPanelWithCaption();
-    // Steps the hover pulse, then draws textures[index] (textures[index + 1] when disabled)
+    // Steps the pulse (a PulseMode), then draws textures[index] (textures[index + 1] when disabled)
     // grown by it around the button's rectangle.
     void DrawPulse(int mode, int index);
     // The caption at the cursor while the cursor is over the enabled button.
@@ -55,7 +64,7 @@ public:
     D3DCOLOR borderColour = 0;
     D3DCOLOR textColour = 0;
     std::string caption;
-    int font = 0;                                   // screen font 1-3 of the caption
+    int font = 0;                                   // the caption's ScreenFont (text2d/draw_2d.h)
     IDirect3DTexture9* textures[4] = {nullptr, nullptr, nullptr, nullptr};
     float pulse = 0.0f;                             // grow factor of DrawPulse
 };

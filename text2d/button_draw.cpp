@@ -5,12 +5,11 @@
 #include "text2d/draw_2d.h"
 #include "input/state/pointer_state.h"
 
-static const DWORD kAnisotropic = 3;
 
 static int Trunc(float v) { return static_cast<int>(v); }
 
 void Button::DrawStates(int mode) {
-    DrawImage2D(x, y, width, height, textures[StateSlot(mode)], g_device, kAnisotropic);
+    DrawImage2D(x, y, width, height, textures[StateSlot(mode)], g_device, D3DTEXF_ANISOTROPIC);
 }
 
 void Button::DrawPanelWithCaption() {
@@ -27,7 +26,7 @@ void Button::DrawPulse(int mode, int index) {
     float dw = pulse * static_cast<float>(width);
     float dh = pulse * static_cast<float>(height);
     DrawImage2D(x - dw, y + dh, Trunc(static_cast<float>(width) + 2.0f * dw),
-                Trunc(static_cast<float>(height) + 2.0f * dh), texture, g_device, kAnisotropic);
+                Trunc(static_cast<float>(height) + 2.0f * dh), texture, g_device, D3DTEXF_ANISOTROPIC);
 }
 
 // A dark translucent bar from the cursor, nine pixels per character, with the caption on it.
@@ -37,5 +36,5 @@ void Button::DrawTooltip() {
     int length = static_cast<int>(caption.size());
     DrawLine2D(cx, cy - 10, cx + 9 * length, cy - 10, 20, 0.0f, 0.0f, 0.0f, 68.0f / 255.0f);
     FormatText("%s", caption.c_str());
-    DrawText2D(g_textBuffer, 2, cx, cy - 20, 0xFFDDDDDD, DT_CENTER, DT_VCENTER, cx + 9 * length, cy);
+    DrawText2D(g_textBuffer, kCourierFont, cx, cy - 20, 0xFFDDDDDD, DT_CENTER, DT_VCENTER, cx + 9 * length, cy);
 }

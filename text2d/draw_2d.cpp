@@ -7,13 +7,11 @@ ID3DXFont* g_fontCourier = nullptr;
 ID3DXFont* g_fontColibri = nullptr;
 RECT g_textRect = {0, 0, 0, 0};
 
-static const DWORD kAnisotropic = 3;   // D3DTEXF_ANISOTROPIC; also what the mip filter is left at
-
 ID3DXFont* SelectScreenFont(int fontSelector) {
     switch (fontSelector) {
-    case 1: return g_fontArial;
-    case 2: return g_fontCourier;
-    case 3: return g_fontColibri;
+    case kArialFont: return g_fontArial;
+    case kCourierFont: return g_fontCourier;
+    case kColibriFont: return g_fontColibri;
     default: return nullptr;
     }
 }
@@ -65,7 +63,49 @@ void DrawImage2D(float x, float y, int width, int height, IDirect3DTexture9* tex
     device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(ScreenVertex));
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     device->SetRenderState(D3DRS_LIGHTING, TRUE);
-    SetSamplerFilters(device, kAnisotropic);
+    SetSamplerFilters(device, D3DTEXF_ANISOTROPIC);
+}
+
+struct GradientVertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+};
+static const DWORD kGradientFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;  // 0x44
+
+void DrawGradientQuad(D3DCOLOR c0, D3DCOLOR c1, D3DCOLOR c2, D3DCOLOR c3, IDirect3DDevice9* device) {
+    device->SetTexture(0, nullptr);
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    device->CreateVertexBuffer(4 * sizeof(GradientVertex), 0, kGradientFvf, D3DPOOL_DEFAULT, &buffer, nullptr);
+    if (!buffer) return;
+    device->SetStreamSource(0, buffer, 0, sizeof(GradientVertex));
+    device->SetFVF(kGradientFvf);
+    GradientVertex* v = nullptr;
+    if (SUCCEEDED(buffer->Lock(0, 0, reinterpret_cast<void**>(&v), 0)) && v) {
+        // The canvas is 1280 x 800 whatever the screen size.
+        v[0] = {0.0f, 0.0f, 1.0f, 1.0f, c0};
+        v[1] = {1280.0f, 0.0f, 1.0f, 1.0f, c1};
+        v[2] = {1280.0f, 800.0f, 1.0f, 1.0f, c2};
+        v[3] = {0.0f, 800.0f, 1.0f, 1.0f, c3};
+        buffer->Unlock();
+        device->SetRenderState(D3DRS_LIGHTING, FALSE);
+        device->SetRenderState(D3DRS_ZENABLE, FALSE);
+        device->DrawPrimitive(D3DPT_TRIANGLEFAN, 0, 2);
+        device->SetRenderState(D3DRS_ZENABLE, TRUE);
+        device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    }
+    device->SetStreamSource(0, nullptr, 0, 0);
+    buffer->Release();
+}
+
+void DrawTransformedSprite(ID3DXSprite* sprite, const D3DXMATRIX& transform, IDirect3DTexture9* texture,
+                           D3DXVECTOR3 position, DWORD filter, IDirect3DDevice9* device) {
+    if (!sprite) return;
+    sprite->Begin(D3DXSPRITE_ALPHABLEND);
+    SetSamplerFilters(device, filter);
+    sprite->SetTransform(&transform);
+    sprite->Draw(texture, nullptr, nullptr, &position, 0xFFFFFFFF);
+    sprite->End();
+    SetSamplerFilters(device, D3DTEXF_ANISOTROPIC);
 }
 
 // The line object draws from one shared pair of points.

@@ -9,14 +9,18 @@
 #include "text2d/colour.h"
 #include "text2d/text_buffer.h"
 
+// The selectors of the three screen fonts, as DrawText2D and a button's caption take them; any
+// other number selects no font.
+enum ScreenFont { kArialFont = 1, kCourierFont = 2, kColibriFont = 3 };
+
 // Made at start-up in this order (line, then screen fonts 1, 2 and 3), released at shutdown.
 extern ID3DXLine* g_line;
-extern ID3DXFont* g_fontArial;    // screen font 1
-extern ID3DXFont* g_fontCourier;  // screen font 2
-extern ID3DXFont* g_fontColibri;  // screen font 3
+extern ID3DXFont* g_fontArial;    // screen font kArialFont
+extern ID3DXFont* g_fontCourier;  // screen font kCourierFont
+extern ID3DXFont* g_fontColibri;  // screen font kColibriFont
 extern RECT g_textRect;           // the rectangle of the latest DrawText2D
 
-// The screen font of a selector 1-3; null for any other selector.
+// The screen font of a ScreenFont selector; null for any other selector.
 ID3DXFont* SelectScreenFont(int fontSelector);
 
 // Draws the whole string into (left, top, right, bottom) with formatA | formatB and DT_NOCLIP,
@@ -29,6 +33,15 @@ void DrawText2D(const char* text, int fontSelector, int left, int top, D3DCOLOR 
 // bound to stage 0.
 void DrawImage2D(float x, float y, int width, int height, IDirect3DTexture9* texture, IDirect3DDevice9* device,
                  DWORD filter);
+
+// One quad over the fixed 1280 x 800 canvas, corners top-left, top-right, bottom-right,
+// bottom-left, with the four colours blended between them (the title's gradient, the menu's veil).
+void DrawGradientQuad(D3DCOLOR c0, D3DCOLOR c1, D3DCOLOR c2, D3DCOLOR c3, IDirect3DDevice9* device);
+
+// One texture with the shared sprite under a 2D transform; the filter applies to this draw only,
+// as with DrawImage2D.
+void DrawTransformedSprite(ID3DXSprite* sprite, const D3DXMATRIX& transform, IDirect3DTexture9* texture,
+                           D3DXVECTOR3 position, DWORD filter, IDirect3DDevice9* device);
 
 void DrawLine2D(int x1, int y1, int x2, int y2, int width, float r, float g, float b, float a);
 void FillRect2D(float x, float y, int width, int height, float r, float g, float b, float a);

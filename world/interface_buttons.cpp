@@ -60,7 +60,7 @@ const ButtonRow kButtons[] = {
 #undef SET
 #undef NO_SET
 
-const int kButtonFont = 1;
+const int kButtonFont = kArialFont;
 // The menu entries' panels.
 const int kPanelBorder = 2;
 const D3DCOLOR kPanelFill = 0xFF003DF5;

@@ -17,7 +17,6 @@
 namespace {
 
 const D3DCOLOR kBackground = 0xFF203040;
-const DWORD kAnisotropic = 3;
 
 void Label(const char* text, int x, int y) {
     DrawText2D(text, 2, x, y, 0xFFFFFFFF, 0, 0, x + 600, y + 20);
@@ -47,7 +46,7 @@ void DrawImageSection() {
         float y = 30.0f + 65.0f * static_cast<float>(row + 1);
         FillRect2D(660.0f, y, 600, 65, grounds[row][0], grounds[row][1], grounds[row][2], 1.0f);
         for (int i = 0; i < 5; ++i)
-            DrawImage2D(670.0f + 120.0f * static_cast<float>(i), y - 2.0f, 60, 60, pictures[i], g_device, kAnisotropic);
+            DrawImage2D(670.0f + 120.0f * static_cast<float>(i), y - 2.0f, 60, 60, pictures[i], g_device, D3DTEXF_ANISOTROPIC);
     }
 }
 

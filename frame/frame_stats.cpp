@@ -3,14 +3,12 @@
 
 #include <cstddef>
 
-#include "shell/state/cpu_meter.h"
 #include "shell/state/settings.h"
 
 int g_frameCounter = 0;
 float g_fps = 0.0f;
 long g_fpsDeadline = 0;
 bool g_fpsWindowStarted = false;
-std::vector<int> g_cpuHistory;
 
 static const long kWindowMs = 1000;
 

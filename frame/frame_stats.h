@@ -3,15 +3,12 @@
 // samples the meters at its end; the overlay reads what is here.
 #pragma once
 
-#include <vector>
+#include "shell/state/cpu_meter.h"   // the meters and their history, g_cpuHistory
 
 extern int g_frameCounter;           // frames counted in the current window ("FRU")
 extern float g_fps;                  // frames per second of the last closed window
 extern long g_fpsDeadline;           // when the current window closes, in clock milliseconds
 extern bool g_fpsWindowStarted;      // the first frame has set the deadline
-extern std::vector<int> g_cpuHistory;  // the last 100 fast CPU readings, oldest first
-
-const int kCpuHistoryLength = 100;
 
 // The frame-rate window at the start of a frame, now in milliseconds. A window closes at the
 // first frame after its deadline; its count is divided by its true length. Counts only while

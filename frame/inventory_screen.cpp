@@ -7,7 +7,7 @@
 #include "frame/screen_clicks.h"
 #include "graphics/device.h"
 #include "items/inventory.h"
-#include "items/loot_window.h"
+#include "frame/loot_window.h"
 #include "shell/state/settings.h"
 #include "text2d/draw_2d.h"
 #include "world/graphics_objects.h"

@@ -1,16 +1,9 @@
-// Device start-up: the Direct3D object, the device, the fixed render and sampler states, the
-// light and the initial material, in the order WinMain's start-up log records them. Also the
-// point where COM starts for the audio engine and where every graphics asset is loaded, since
-// both must exist before anything is drawn or played.
+// The device's steps of start-up: the Direct3D object, the device, the fixed render and sampler
+// states, the light and the initial material, each logged as start-up (shell/startup.h) runs it.
 #include "graphics/device.h"
 
-#include <objbase.h>   // CoInitializeEx
-
-#include "audio/audio_engine.h"
-#include "input/typed_line.h"
 #include "shell/state/log.h"
 #include "shell/state/settings.h"
-#include "world/load_graphics.h"
 
 // Created at start-up, released by ReleaseGraphics at shutdown.
 IDirect3D9* g_d3d = nullptr;
@@ -113,7 +106,7 @@ void InitLights() {
     g_device->SetRenderState(D3DRS_DITHERENABLE, FALSE);
 }
 
-bool InitDirect3D(HWND window) {
+bool CreateDirect3DDevice(HWND window) {
     g_d3d = Direct3DCreate9(D3D_SDK_VERSION);
     if (!g_d3d) return false;
     LogLine("->create the Direct3D interface");
@@ -131,25 +124,13 @@ bool InitDirect3D(HWND window) {
 
     g_device->SetRenderState(D3DRS_LIGHTING, TRUE);
     LogLine("->turn on the 3D lighting");
+    return true;
+}
 
-    // The audio engine is created through COM, so COM starts here on the main thread.
-    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    XAudio2Create(&g_xaudio2, 0, XAUDIO2_DEFAULT_PROCESSOR);
-    LogLine("->create an audio voice");
-    CreateMasteringVoice();
-
-    LoadGraphics();
-    LogLine("->create graphics");
-
-    InitLights();
-    LogLine("->create lights");
-
+void SetFixedStates() {
     D3DXMatrixIdentity(&g_identityMatrix);
     for (const RenderStateValue& entry : kBlendStates)
         g_device->SetRenderState(entry.state, entry.value);
     for (const SamplerStateValue& entry : kSamplerStates)
         g_device->SetSamplerState(0, entry.state, entry.value);
-
-    g_typedLine.Reset();
-    return true;
 }

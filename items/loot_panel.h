@@ -1,7 +1,7 @@
 // The loot window's panels without their drawing: how many rows fit, scrolling by the arrows and
 // the slider, which row the cursor is over, what a click on a row or on its buttons does, the
 // footer's bulk buttons, and the texts a row and the footer show. Platform-free: the loot window
-// (items/loot_window.h) calls these in its one drawing pass, in the order it draws, and the native
+// (frame/loot_window.h) calls these in its one drawing pass, in the order it draws, and the native
 // tests drive them with buttons of their own.
 #pragma once
 

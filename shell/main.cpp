@@ -13,6 +13,7 @@
 #include "shell/release_audit.h"
 #include "shell/state/settings.h"
 #include "shell/settings_load.h"
+#include "shell/startup.h"
 #include "shell/window.h"
 #include "text2d/game_fonts.h"
 #include "world/release_graphics.h"

@@ -64,7 +64,7 @@ public:
     D3DCOLOR borderColour = 0;
     D3DCOLOR textColour = 0;
     std::string caption;
-    int font = 0;                                   // the caption's ScreenFont (text2d/draw_2d.h)
+    int font = 0;                                   // the caption's FontSelector (text2d/draw_2d.h)
     IDirect3DTexture9* textures[4] = {nullptr, nullptr, nullptr, nullptr};
     float pulse = 0.0f;                             // grow factor of DrawPulse
 };

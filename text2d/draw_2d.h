@@ -11,7 +11,7 @@
 
 // The selectors of the three screen fonts, as DrawText2D and a button's caption take them; any
 // other number selects no font.
-enum ScreenFont { kArialFont = 1, kCourierFont = 2, kColibriFont = 3 };
+enum FontSelector { kArialFont = 1, kCourierFont = 2, kColibriFont = 3 };
 
 // Made at start-up in this order (line, then screen fonts 1, 2 and 3), released at shutdown.
 extern ID3DXLine* g_line;
@@ -20,7 +20,7 @@ extern ID3DXFont* g_fontCourier;  // screen font kCourierFont
 extern ID3DXFont* g_fontColibri;  // screen font kColibriFont
 extern RECT g_textRect;           // the rectangle of the latest DrawText2D
 
-// The screen font of a ScreenFont selector; null for any other selector.
+// The screen font of a FontSelector; null for any other selector.
 ID3DXFont* SelectScreenFont(int fontSelector);
 
 // Draws the whole string into (left, top, right, bottom) with formatA | formatB and DT_NOCLIP,

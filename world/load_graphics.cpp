@@ -4,7 +4,7 @@
 // such file gets one line on the debug channel with the loader's reason.
 #include "world/load_graphics.h"
 
-#include "frame/frame_stats.h"
+#include "shell/state/cpu_meter.h"
 #include "graphics/device.h"
 #include "items/inventory.h"
 #include "shell/state/diagnostics.h"

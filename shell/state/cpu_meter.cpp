@@ -5,6 +5,7 @@ CpuUsageMeter g_cpuMeter;
 CpuUsageMeter g_cpuMeter2;
 std::int16_t g_cpuUsage = -1;
 std::int16_t g_cpuUsage2 = -1;
+std::vector<int> g_cpuHistory;
 
 static const std::uint64_t kFastInterval = 16;
 static const std::uint64_t kSlowInterval = 200;

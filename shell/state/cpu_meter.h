@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 // The four times one measurement reads, in 100-nanosecond units.
 struct CpuTimes {
@@ -49,3 +50,8 @@ extern CpuUsageMeter g_cpuMeter;    // sampled with the short interval
 extern CpuUsageMeter g_cpuMeter2;   // sampled with the long interval
 extern std::int16_t g_cpuUsage;     // the last result of g_cpuMeter
 extern std::int16_t g_cpuUsage2;    // the last result of g_cpuMeter2
+
+// The fast meter's last readings, oldest first, as the debug overlay draws them: start-up fills it
+// with kCpuHistoryLength zeros and every frame adds one reading and drops the oldest.
+extern std::vector<int> g_cpuHistory;
+const int kCpuHistoryLength = 100;

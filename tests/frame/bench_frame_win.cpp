@@ -18,6 +18,7 @@
 #include "frame/modes/modes.h"
 #include "graphics/device.h"
 #include "shell/state/settings.h"
+#include "shell/startup.h"
 #include "shell/window.h"
 #include "world/graphics_objects.h"
 #include "world/meshes.h"

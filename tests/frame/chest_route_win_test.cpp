@@ -23,6 +23,7 @@
 #include "input/direct_input.h"
 #include "input/input_state.h"
 #include "shell/state/settings.h"
+#include "shell/startup.h"
 #include "shell/window.h"
 #include "world/meshes.h"
 #include "world/world_object.h"

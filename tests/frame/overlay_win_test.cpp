@@ -17,6 +17,7 @@
 #include "input/typed_line.h"
 #include "shell/state/cpu_meter.h"
 #include "shell/state/settings.h"
+#include "shell/startup.h"
 #include "shell/window.h"
 #include "tests/graphics/back_buffer.h"
 

@@ -17,6 +17,7 @@
 #include "shell/state/log.h"
 #include "shell/state/settings.h"
 #include "shell/settings_load.h"
+#include "shell/startup.h"
 #include "shell/window.h"
 
 

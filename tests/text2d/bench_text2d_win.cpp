@@ -26,6 +26,7 @@
 #include "frame/modes/modes.h"
 #include "graphics/device.h"
 #include "shell/state/settings.h"
+#include "shell/startup.h"
 #include "shell/window.h"
 #include "tests/d3dx/bench_clock.h"
 #include "tests/graphics/back_buffer.h"

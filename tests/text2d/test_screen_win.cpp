@@ -9,6 +9,7 @@
 #include "input/state/pointer_state.h"
 #include "graphics/device.h"
 #include "shell/state/settings.h"
+#include "shell/startup.h"
 #include "shell/window.h"
 #include "text2d/draw_2d.h"
 #include "world/graphics_objects.h"

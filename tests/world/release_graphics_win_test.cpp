@@ -12,6 +12,7 @@
 #include "d3dx/object.h"
 #include "graphics/device.h"
 #include "shell/state/settings.h"
+#include "shell/startup.h"
 #include "shell/window.h"
 #include "text2d/draw_2d.h"
 #include "text2d/game_fonts.h"

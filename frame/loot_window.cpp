@@ -1,7 +1,7 @@
 // The loot window's drawing pass (see loot_window.h). Each step draws and then hands the mouse to
 // the panel logic in the order the player sees the elements: background, scroll track, slider,
 // rows with the hovered row's buttons, arrows, the container's panel, the footer.
-#include "items/loot_window.h"
+#include "frame/loot_window.h"
 
 #include "input/state/pointer_state.h"
 #include "graphics/device.h"

@@ -1,0 +1,33 @@
+// InitDirect3D (see startup.h): the steps in the order WinMain's start-up log records them. COM
+// starts here for the audio engine, and every graphics asset is loaded here, since both must
+// exist before anything is drawn or played.
+#include "shell/startup.h"
+
+#include <objbase.h>   // CoInitializeEx
+
+#include "audio/audio_engine.h"
+#include "shell/state/log.h"
+#include "graphics/device.h"
+#include "input/typed_line.h"
+#include "world/load_graphics.h"
+
+bool InitDirect3D(HWND window) {
+    if (!CreateDirect3DDevice(window)) return false;
+
+    // The audio engine is created through COM, so COM starts here on the main thread.
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    XAudio2Create(&g_xaudio2, 0, XAUDIO2_DEFAULT_PROCESSOR);
+    LogLine("->create an audio voice");
+    CreateMasteringVoice();
+
+    LoadGraphics();
+    LogLine("->create graphics");
+
+    InitLights();
+    LogLine("->create lights");
+
+    SetFixedStates();
+
+    g_typedLine.Reset();
+    return true;
+}

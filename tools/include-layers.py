@@ -3,17 +3,19 @@
 
 Reads every #include "folder/file" of the game's source folders (tests and tools are users of the
 game, not part of it), then prints:
-  - the folder-level edges with how many includes make each one,
+  - the edges between layers with how many includes make each one; a layer is a folder or one of
+    the lower sub-folders named in LAYERS (shell/state), and a file belongs to the longest layer
+    its path starts with,
   - pairs of modules that need each other (a module is a .h/.cpp pair, folder/name, and needs
     another when its .cpp includes the other's header), and longer cycles of modules,
-  - folder cycles (strongly connected sets of folders),
+  - layer cycles (strongly connected sets of layers),
   - every include that points up, given the layer order below,
   - the CMake link edges between the game's libraries that point up or form a pair.
 It ends with one line of counts and exits 1 when anything points up or needs itself.
 
     tools/include-layers.py [--root DIR] [--quiet]
 
-The layer order is the one the README describes; a folder may include itself and folders below it.
+The layer order is the one the README describes; a layer may include itself and the layers below it.
 """
 import argparse
 import os
@@ -22,21 +24,22 @@ import sys
 
 # Bottom first. Keep in step with the README's "Layers" section.
 LAYERS = [
-    "d3dx",      # our D3DX 9 layer: the platform's types and nothing of the game
-    "core",      # settings, start-up log, CPU meter, asset folders, pointer, mouse-mode seam
-    "audio",     # wave files, sound effects, the XAudio2 engine
-    "graphics",  # the Direct3D device and its fixed states
-    "text2d",    # fonts, 2D drawing, the button widget
-    "items",     # catalogue, inventories, the loot window's rules
-    "world",     # models, the chest, the graphics objects start-up loads and shutdown releases
-    "game",      # the game's state and modes, and what opens and closes each mode
-    "console",   # the command interpreter
-    "input",     # DirectInput devices, key state, the typed line
-    "frame",     # one frame of every phase: camera, reach, screens, overlay
-    "shell",     # WinMain, start-up, the window and its procedure
+    "d3dx",         # our D3DX 9 layer: the platform's types and nothing of the game
+    "shell/state",  # settings variables, asset folders, start-up log, debug channel, CPU meter
+    "input/state",  # the pointer state and the mouse-mode seam
+    "audio",        # wave files, sound effects, the XAudio2 engine
+    "graphics",     # the Direct3D device and its fixed states
+    "text2d",       # fonts, 2D drawing, the button widget
+    "items",        # catalogue, inventories, the loot window's rules
+    "world",        # models, the chest, the graphics objects start-up loads and shutdown releases
+    "frame/modes",  # the game's state and modes, and what opens and closes each mode
+    "console",      # the command interpreter
+    "input",        # DirectInput devices, key state, the typed line
+    "frame",        # one frame of every phase: camera, reach, screens, overlay
+    "shell",        # WinMain, start-up, the window and its procedure
 ]
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+)/([^"]+)"', re.M)
+INCLUDE = re.compile(r'^\s*#\s*include\s+"(([a-z0-9_]+)/[^"]+)"', re.M)
 SOURCE_ENDINGS = (".h", ".cpp")
 
 
@@ -60,8 +63,8 @@ def read_includes(root, folders):
                 with open(path, encoding="utf-8", errors="replace") as f:
                     text = f.read()
                 for m in INCLUDE.finditer(text):
-                    if m.group(1) in folders:
-                        edges.append((rel, m.group(1) + "/" + m.group(2)))
+                    if m.group(2) in folders:
+                        edges.append((rel, m.group(1)))
     return edges
 
 
@@ -70,7 +73,9 @@ def module(path):
 
 
 def folder(path):
-    return path.split("/", 1)[0]
+    """The layer a file belongs to: the longest entry of LAYERS its path starts with."""
+    return max((layer for layer in LAYERS if path.startswith(layer + "/")), key=len,
+               default=path.split("/", 1)[0])
 
 
 def strongly_connected(nodes, edges):
@@ -114,10 +119,12 @@ LINK = re.compile(r"target_link_libraries\(\s*(\$\{\w+\}|\w+)([^)]*)\)", re.S)
 
 
 def cmake_links(root, folders):
-    """Library -> folder that defines it, and (from_lib, to_lib, file) link edges."""
+    """Library -> layer whose CMakeLists.txt defines it, and (from_lib, to_lib, layer) link edges."""
     owner, links = {}, []
-    for f in folders:
+    for f in layers_present(root, folders):
         path = os.path.join(root, f, "CMakeLists.txt")
+        if not os.path.isfile(path):
+            continue
         with open(path, encoding="utf-8") as fh:
             text = re.sub(r"#.*", "", fh.read())
         for m in ADD_LIBRARY.finditer(text):
@@ -130,6 +137,12 @@ def cmake_links(root, folders):
     return owner, links
 
 
+def layers_present(root, folders):
+    """The entries of LAYERS that exist: the game's folders and their layered sub-folders."""
+    return [layer for layer in LAYERS if layer.split("/", 1)[0] in folders
+            and os.path.isdir(os.path.join(root, layer))]
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -138,6 +151,7 @@ def main():
     root = os.path.abspath(args.root)
     folders = game_folders(root)
     unknown = [f for f in folders if f not in LAYERS]
+    units = layers_present(root, folders)
     if unknown:
         print("folders missing from the layer order: " + ", ".join(unknown))
         return 1
@@ -151,8 +165,8 @@ def main():
         if fa != fb:
             weights[(fa, fb)] = weights.get((fa, fb), 0) + 1
     if not args.quiet:
-        print("layers, bottom first: " + " < ".join(f for f in LAYERS if f in folders))
-        print("folder edges (includes):")
+        print("layers, bottom first: " + " < ".join(units))
+        print("layer edges (includes):")
         for (fa, fb), n in sorted(weights.items(), key=lambda e: (rank[e[0][0]], rank[e[0][1]])):
             mark = "  UP" if rank[fb] > rank[fa] else ""
             print(f"  {fa} -> {fb} ({n}){mark}")
@@ -170,15 +184,15 @@ def main():
     for group in module_cycles:
         print("  " + " ".join(group))
 
-    folder_cycles = strongly_connected(set(folders), set(weights))
-    print(f"folder cycles: {len(folder_cycles)}")
+    folder_cycles = strongly_connected(set(units), set(weights))
+    print(f"layer cycles: {len(folder_cycles)}")
     for group in folder_cycles:
         print("  " + " ".join(group))
 
     upward_folders = sorted({(fa, fb) for (fa, fb) in weights if rank[fb] > rank[fa]},
                             key=lambda e: (rank[e[0]], rank[e[1]]))
     upward_includes = [(a, b) for a, b in edges if rank[folder(b)] > rank[folder(a)]]
-    print(f"upward folder edges: {len(upward_folders)} ({len(upward_includes)} includes)")
+    print(f"upward layer edges: {len(upward_folders)} ({len(upward_includes)} includes)")
     for a, b in upward_includes:
         print(f"  {a} includes {b}")
 
@@ -193,8 +207,8 @@ def main():
     for a, b, f in upward_links:
         print(f"  {a} ({owner[a]}) links {b} ({owner[b]}), in {f}/CMakeLists.txt")
 
-    print(f"summary: {len(upward_folders)} upward folder edges, {len(pairs)} module pairs, "
-          f"{len(folder_cycles)} folder cycles, {len(link_pairs)} library pairs, {len(upward_links)} upward links")
+    print(f"summary: {len(upward_folders)} upward layer edges, {len(pairs)} module pairs, "
+          f"{len(folder_cycles)} layer cycles, {len(link_pairs)} library pairs, {len(upward_links)} upward links")
     bad = upward_folders or pairs or module_cycles or folder_cycles or link_pairs or upward_links
     return 1 if bad else 0
 

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
+#include "frame/ground_reach.h"
 #include "frame/modes/game_state.h"
 #include "frame/modes/modes.h"
-#include "frame/ground_reach.h"
 #include "input/input_state.h"
 #include "input/typed_line.h"
 #include "shell/state/settings.h"

@@ -1,13 +1,11 @@
 // The inventory/loot screen (see inventory_screen.h).
 #include "frame/inventory_screen.h"
 
-#include "frame/modes/game_state.h"
-#include "frame/ground_reach.h"
+#include "frame/loot_window.h"
 #include "frame/modes/modes.h"
 #include "frame/screen_clicks.h"
 #include "graphics/device.h"
 #include "items/inventory.h"
-#include "frame/loot_window.h"
 #include "shell/state/settings.h"
 #include "text2d/draw_2d.h"
 #include "world/graphics_objects.h"

@@ -3,8 +3,8 @@
 // rows with the hovered row's buttons, arrows, the container's panel, the footer.
 #include "frame/loot_window.h"
 
-#include "input/state/pointer_state.h"
 #include "graphics/device.h"
+#include "input/state/pointer_state.h"
 #include "items/loot_panel.h"
 #include "shell/state/settings.h"
 #include "text2d/draw_2d.h"

@@ -5,8 +5,8 @@
 #include "frame/modes/modes.h"
 #include "frame/screen_clicks.h"
 #include "graphics/device.h"
-#include "text2d/draw_2d.h"
 #include "input/state/mouse_mode.h"
+#include "text2d/draw_2d.h"
 #include "world/interface_buttons.h"
 
 static const D3DCOLOR kTitleTop = 0xFF000099;     // dark blue

@@ -6,9 +6,9 @@
 #include <objbase.h>   // CoInitializeEx
 
 #include "audio/audio_engine.h"
-#include "shell/state/log.h"
 #include "graphics/device.h"
 #include "input/typed_line.h"
+#include "shell/state/log.h"
 #include "world/load_graphics.h"
 
 bool InitDirect3D(HWND window) {

@@ -4,8 +4,6 @@
 // it changes need no locking.
 #include "shell/window.h"
 
-#include "audio/sound_effects.h"
-#include "frame/modes/game_state.h"
 #include "frame/modes/modes.h"
 #include "input/key_presses.h"
 #include "input/typed_line.h"

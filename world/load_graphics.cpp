@@ -4,14 +4,14 @@
 // such file gets one line on the debug channel with the loader's reason.
 #include "world/load_graphics.h"
 
-#include "shell/state/cpu_meter.h"
 #include "graphics/device.h"
 #include "items/inventory.h"
+#include "shell/state/cpu_meter.h"
 #include "shell/state/diagnostics.h"
+#include "shell/state/paths.h"
 #include "world/graphics_objects.h"
 #include "world/interface_buttons.h"
 #include "world/meshes.h"
-#include "shell/state/paths.h"
 #include "world/world_object.h"
 
 #include <cstring>

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "shell/state/diagnostics.h"
-#include "world/model_device.h"
 #include "shell/state/paths.h"
+#include "world/model_device.h"
 #include "world/world_object.h"
 
 static const UINT kSphereSlices = 10;

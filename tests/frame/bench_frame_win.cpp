@@ -14,11 +14,11 @@
 
 #include "frame/camera.h"
 #include "frame/modes/game_state.h"
-#include "frame/render_frame.h"
 #include "frame/modes/modes.h"
+#include "frame/render_frame.h"
 #include "graphics/device.h"
-#include "shell/state/settings.h"
 #include "shell/startup.h"
+#include "shell/state/settings.h"
 #include "shell/window.h"
 #include "world/graphics_objects.h"
 #include "world/meshes.h"

@@ -15,15 +15,15 @@
 #include <functional>
 
 #include "frame/camera.h"
-#include "frame/modes/game_state.h"
 #include "frame/ground_reach.h"
-#include "frame/render_frame.h"
+#include "frame/modes/game_state.h"
 #include "frame/modes/modes.h"
+#include "frame/render_frame.h"
 #include "graphics/device.h"
 #include "input/direct_input.h"
 #include "input/input_state.h"
-#include "shell/state/settings.h"
 #include "shell/startup.h"
+#include "shell/state/settings.h"
 #include "shell/window.h"
 #include "world/meshes.h"
 #include "world/world_object.h"

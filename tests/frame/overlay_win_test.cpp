@@ -11,13 +11,13 @@
 
 #include "frame/frame_stats.h"
 #include "frame/modes/game_state.h"
-#include "frame/render_frame.h"
 #include "frame/modes/modes.h"
+#include "frame/render_frame.h"
 #include "graphics/device.h"
 #include "input/typed_line.h"
+#include "shell/startup.h"
 #include "shell/state/cpu_meter.h"
 #include "shell/state/settings.h"
-#include "shell/startup.h"
 #include "shell/window.h"
 #include "tests/graphics/back_buffer.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "frame/camera.h"
-#include "frame/modes/game_state.h"
 #include "frame/ground_reach.h"
+#include "frame/modes/game_state.h"
 #include "frame/modes/modes.h"
 #include "input/input_state.h"
 #include "input/state/mouse_mode.h"

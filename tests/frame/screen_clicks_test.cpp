@@ -8,11 +8,11 @@
 #include <string>
 
 #include "frame/modes/game_state.h"
-#include "input/state/pointer_state.h"
+#include "frame/modes/modes.h"
 #include "frame/screen_clicks.h"
 #include "input/state/mouse_mode.h"
+#include "input/state/pointer_state.h"
 #include "shell/state/settings.h"
-#include "frame/modes/modes.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "frame/world_label.h"
-#include "tests/frame/play_state.h"
-#include "shell/state/paths.h"
 #include "frame/modes/modes.h"
+#include "frame/world_label.h"
+#include "shell/state/paths.h"
+#include "tests/frame/play_state.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 
 #include "graphics/device.h"
 #include "input/typed_line.h"
-#include "shell/state/log.h"
-#include "shell/state/settings.h"
 #include "shell/settings_load.h"
 #include "shell/startup.h"
+#include "shell/state/log.h"
+#include "shell/state/settings.h"
 #include "shell/window.h"
 
 

@@ -9,8 +9,8 @@
 
 #include "console/console.h"
 #include "frame/modes/game_state.h"
-#include "input/state/mouse_mode.h"
 #include "frame/modes/modes.h"
+#include "input/state/mouse_mode.h"
 #include "input/typed_line.h"
 
 namespace {

@@ -19,8 +19,8 @@
 
 #include "console/console.h"
 #include "frame/camera.h"
-#include "frame/modes/game_state.h"
 #include "frame/ground_reach.h"
+#include "frame/modes/game_state.h"
 #include "input/input_state.h"
 #include "input/typed_line.h"
 #include "tests/frame/play_state.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "frame/modes/game_state.h"
-#include "input/state/mouse_mode.h"
 #include "frame/modes/modes.h"
+#include "input/state/mouse_mode.h"
 #include "input/typed_line.h"
 #include "shell/state/settings.h"
 #include "shell/window.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "graphics/device.h"
-#include "shell/state/settings.h"
 #include "shell/startup.h"
+#include "shell/state/settings.h"
 #include "shell/window.h"
 #include "tests/graphics/back_buffer.h"
 #include "text2d/draw_2d.h"

@@ -6,10 +6,10 @@
 // Run it from a folder holding the game's assets (tests/text2d/test_screen_test.sh does).
 #include <windows.h>
 
-#include "input/state/pointer_state.h"
 #include "graphics/device.h"
-#include "shell/state/settings.h"
+#include "input/state/pointer_state.h"
 #include "shell/startup.h"
+#include "shell/state/settings.h"
 #include "shell/window.h"
 #include "text2d/draw_2d.h"
 #include "world/graphics_objects.h"

@@ -21,10 +21,10 @@
 
 #include "frame/chest_frame.h"
 #include "graphics/device.h"
+#include "shell/state/paths.h"
 #include "tests/d3dx/bench_clock.h"
 #include "tests/d3dx/wine_d3dx.h"
 #include "world/graphics_objects.h"
-#include "shell/state/paths.h"
 #include "world/skinning.h"
 #include "world/world_object.h"
 

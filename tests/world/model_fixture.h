@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "world/bone_hierarchy.h"
 #include "shell/state/paths.h"
+#include "world/bone_hierarchy.h"
 #include "world/world_object.h"
 
 namespace model_test {

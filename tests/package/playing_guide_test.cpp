@@ -33,6 +33,7 @@
 
 #include "frame/render_frame.h"
 #include "graphics/device.h"
+#include "shell/startup.h"
 #include "shell/state/settings.h"
 #include "shell/window.h"
 #include "world/release_graphics.h"

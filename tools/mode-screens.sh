@@ -39,7 +39,13 @@ still_shot() {
 
 pixel_is() { [ "$(kh_pixel "$1" "$2" "$3")" = "$4" ]; }
 sky() { pixel_is "$1" 10 10 77,121,255; }
-veiled_sky() { pixel_is "$1" 10 10 46,72,153; }
+# The veil's blend rounds by one step either way, depending on the renderer.
+veiled_sky() {
+    local r g b
+    IFS=, read -r r g b <<<"$(kh_pixel "$1" 10 10)"
+    [ $((${r:-0} - 46)) -ge -1 ] && [ $((r - 46)) -le 1 ] && [ $((${g:-0} - 72)) -ge -1 ] && [ $((g - 72)) -le 1 ] &&
+        [ $((${b:-0} - 153)) -ge -1 ] && [ $((b - 153)) -le 1 ]
+}
 title_gradient() { pixel_is "$1" 20 2 0,0,153; }
 # The chest view's right-hand panel: its first row, Family Heirloom, in pink.
 chest_panel() {

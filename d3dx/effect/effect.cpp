@@ -63,9 +63,19 @@ struct Technique {
     std::vector<std::unique_ptr<Pass>> passes;
 };
 
+// The nearest int, held at INT's ends for values past them (a literal like 1e40 reads as infinity)
+// and 0 for NaN: a float outside INT's range has no defined conversion.
+INT RoundToInt(float f) {
+    if (std::isnan(f)) return 0;
+    double rounded = std::floor((double)f + 0.5);
+    if (rounded >= 2147483647.0) return 2147483647;
+    if (rounded <= -2147483648.0) return (INT)(-2147483647 - 1);
+    return (INT)rounded;
+}
+
 DWORD FromFloat(D3DXPARAMETER_TYPE type, float f) {
     if (type == D3DXPT_BOOL) return f != 0.0f;
-    if (type == D3DXPT_INT) return (DWORD)(INT)std::floor(f + 0.5f);
+    if (type == D3DXPT_INT) return (DWORD)RoundToInt(f);
     DWORD bits;
     std::memcpy(&bits, &f, 4);
     return bits;

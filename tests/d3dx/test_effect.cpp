@@ -5,6 +5,7 @@
 // stand-in; on Windows (under Wine) a real device.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -317,6 +318,17 @@ TEST_F(D3DXEffectTest, ParameterValuesConvertAndRoundTrip) {
     EXPECT_EQ(effect_->SetFloat("Count", 6.6f), S_OK);
     EXPECT_EQ(effect_->GetInt("Count", &n), S_OK);
     EXPECT_EQ(n, 7);
+    // Floats past an int's range are held at its ends, NaN reads as 0 (a file's 1e40 is infinity).
+    const struct {
+        float in;
+        INT out;
+    } kIntEdges[] = {{HUGE_VALF, 2147483647},   {-HUGE_VALF, -2147483647 - 1}, {3e9f, 2147483647},
+                     {-3e9f, -2147483647 - 1},  {std::nanf(""), 0},         {-2.5f, -2}};
+    for (const auto& e : kIntEdges) {
+        EXPECT_EQ(effect_->SetFloat("Count", e.in), S_OK);
+        EXPECT_EQ(effect_->GetInt("Count", &n), S_OK);
+        EXPECT_EQ(n, e.out) << e.in;
+    }
     EXPECT_EQ(effect_->SetInt("Enabled", 0), S_OK);
     EXPECT_EQ(effect_->GetFloat("Enabled", &f), S_OK);
     EXPECT_EQ(f, 0.0f);

@@ -15,5 +15,6 @@ void TypedLine::DrawConsoleLine(int left, int top, int width) {
     DrawText2D(">", kCourierFont, left + 2, top + 2, kConsoleText, 0, 0, g_screenWidth, g_screenHeight);
     DrawText2D(text.c_str(), kCourierFont, left + 10, top + 2, kConsoleText, 0, 0, g_screenWidth, g_screenHeight);
     StepCaretBlink();
-    if (caretVisible) DrawText2D("|", kCourierFont, left + 6 + 8 * cursor, top + 2, kCaret, 0, 0, g_screenWidth, g_screenHeight);
+    if (caretVisible)
+        DrawText2D("|", kCourierFont, left + 6 + 8 * cursor, top + 2, kCaret, 0, 0, g_screenWidth, g_screenHeight);
 }

@@ -12,7 +12,6 @@
 #include "world/interface_buttons.h"
 #include "world/world_object.h"
 
-
 // The player's panel: left edge 360 left of the middle, bottom at 700, 340 x 500, rows of 20.
 static const int kPanelFromMiddle = 360;
 static const float kPanelBottom = 700.0f, kPanelWidth = 340.0f, kPanelHeight = 500.0f, kRowHeight = 20.0f;
@@ -47,7 +46,8 @@ static void DrawView() {
 }
 
 static void DrawTabs() {
-    DrawImage2D(static_cast<float>(g_screenWidth / 2 - 150), 94.0f, 300, 95, g_texBgFlip[0], g_device, D3DTEXF_ANISOTROPIC);
+    DrawImage2D(static_cast<float>(g_screenWidth / 2 - 150), 94.0f, 300, 95, g_texBgFlip[0], g_device,
+                D3DTEXF_ANISOTROPIC);
     g_hammerTab.DrawPulse(kPulseOnHover, 0);
     g_backpackTab.DrawPulse(kPulseOnHover, 2);
 }

@@ -62,7 +62,8 @@ static void DrawRow(const Item& item, const PanelRect& p, float rowBottom) {
     DrawText2D(FormatItemName(item), kCourierFont, Trunc(p.x + 3.0f), top, ItemNameColour(item), DT_VCENTER, 0, right,
                bottom);
     const char* count = FormatItemCount(item.count);
-    if (count[0] != '\0') DrawText2D(count, kCourierFont, Trunc(p.x + 200.0f), top, kCountColour, DT_VCENTER, 0, right, bottom);
+    if (count[0] != '\0')
+        DrawText2D(count, kCourierFont, Trunc(p.x + 200.0f), top, kCountColour, DT_VCENTER, 0, right, bottom);
 }
 
 // Only the row under the cursor shows its buttons (RowInput placed them on it).
@@ -101,8 +102,8 @@ static void DrawFooter(Inventory& container, Inventory& player, const PanelRect&
     Image(p.x, d + 60.0f, kFooterWidth, 5, g_texInvMenu[kMenuDown]);
     Image(p.x, d + 56.0f, kFooterWidth, 50, g_texInvMenu[kMenuMiddle]);
     Image(p.x, d + 7.0f, kFooterWidth, 7, g_texInvMenu[kMenuUp]);
-    DrawText2D(FormatFooter(container), kCourierFont, Trunc(p.x + 5.0f), Trunc(d + 5.0f), kFooterColour, 0, 0, g_screenWidth,
-               g_screenHeight);
+    DrawText2D(FormatFooter(container), kCourierFont, Trunc(p.x + 5.0f), Trunc(d + 5.0f), kFooterColour, 0, 0,
+               g_screenWidth, g_screenHeight);
     LootButtons buttons = InterfaceLootButtons();
     PlaceBulkButtons(d, buttons);
     LootAllInput(container, player, g_lootAllButton);

@@ -72,7 +72,7 @@ def module(path):
     return os.path.splitext(path)[0]
 
 
-def folder(path):
+def layer_of(path):
     """The layer a file belongs to: the longest entry of LAYERS its path starts with."""
     return max((layer for layer in LAYERS if path.startswith(layer + "/")), key=len,
                default=path.split("/", 1)[0])
@@ -161,7 +161,7 @@ def main():
     # Folder edges with their weights.
     weights = {}
     for a, b in edges:
-        fa, fb = folder(a), folder(b)
+        fa, fb = layer_of(a), layer_of(b)
         if fa != fb:
             weights[(fa, fb)] = weights.get((fa, fb), 0) + 1
     if not args.quiet:
@@ -184,15 +184,15 @@ def main():
     for group in module_cycles:
         print("  " + " ".join(group))
 
-    folder_cycles = strongly_connected(set(units), set(weights))
-    print(f"layer cycles: {len(folder_cycles)}")
-    for group in folder_cycles:
+    layer_cycles = strongly_connected(set(units), set(weights))
+    print(f"layer cycles: {len(layer_cycles)}")
+    for group in layer_cycles:
         print("  " + " ".join(group))
 
-    upward_folders = sorted({(fa, fb) for (fa, fb) in weights if rank[fb] > rank[fa]},
+    upward_layers = sorted({(fa, fb) for (fa, fb) in weights if rank[fb] > rank[fa]},
                             key=lambda e: (rank[e[0]], rank[e[1]]))
-    upward_includes = [(a, b) for a, b in edges if rank[folder(b)] > rank[folder(a)]]
-    print(f"upward layer edges: {len(upward_folders)} ({len(upward_includes)} includes)")
+    upward_includes = [(a, b) for a, b in edges if rank[layer_of(b)] > rank[layer_of(a)]]
+    print(f"upward layer edges: {len(upward_layers)} ({len(upward_includes)} includes)")
     for a, b in upward_includes:
         print(f"  {a} includes {b}")
 
@@ -207,9 +207,9 @@ def main():
     for a, b, f in upward_links:
         print(f"  {a} ({owner[a]}) links {b} ({owner[b]}), in {f}/CMakeLists.txt")
 
-    print(f"summary: {len(upward_folders)} upward layer edges, {len(pairs)} module pairs, "
-          f"{len(folder_cycles)} layer cycles, {len(link_pairs)} library pairs, {len(upward_links)} upward links")
-    bad = upward_folders or pairs or module_cycles or folder_cycles or link_pairs or upward_links
+    print(f"summary: {len(upward_layers)} upward layer edges, {len(pairs)} module pairs, "
+          f"{len(layer_cycles)} layer cycles, {len(link_pairs)} library pairs, {len(upward_links)} upward links")
+    bad = upward_layers or pairs or module_cycles or layer_cycles or link_pairs or upward_links
     return 1 if bad else 0
 
 

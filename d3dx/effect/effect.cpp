@@ -6,6 +6,7 @@
 // int and float parameters live in 4-byte slots (row after row, element after element); strings
 // and textures beside them. Nothing here compiles shaders, so what needs them says E_NOTIMPL.
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -68,8 +69,8 @@ struct Technique {
 INT RoundToInt(float f) {
     if (std::isnan(f)) return 0;
     double rounded = std::floor((double)f + 0.5);
-    if (rounded >= 2147483647.0) return 2147483647;
-    if (rounded <= -2147483648.0) return (INT)(-2147483647 - 1);
+    if (rounded >= INT_MAX) return INT_MAX;
+    if (rounded <= INT_MIN) return INT_MIN;
     return (INT)rounded;
 }
 

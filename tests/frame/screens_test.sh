@@ -69,17 +69,12 @@ S() { echo "$shots/$1.png"; }
 
 # Screenshots into NAME until the check (a command printing "yes" when the screen shows what it
 # waits for) holds, for up to 60 s; the checks that follow read the last screenshot.
+says_yes() { [ "$("$@")" = yes ]; }
 settle() {
-    local name=$1 tries=${SETTLE_SECONDS:-60}
+    local name=$1
     shift
     echo "-- $name"
-    while :; do
-        kh_screenshot "$(S "$name")"
-        [ "$("$@")" = yes ] && return 0
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || { echo "   (still waiting)"; return 1; }
-        sleep 1
-    done
+    kh_shoot_until "${SETTLE_SECONDS:-60}" "$(S "$name")" says_yes "$@" || { echo "   (still waiting)"; return 1; }
 }
 
 # A click at (X, Y) that settles NAME; on a machine so busy that a frame outlasted the held button,

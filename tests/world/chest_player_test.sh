@@ -26,6 +26,8 @@ caption_pixels() {
         -format "%[fx:int(mean*w*h)]" info:
 }
 caption_shown() { [ "$(caption_pixels "$1")" -ge 30 ] && echo yes || echo no; }
+# Usage: caption_is yes|no FILE
+caption_is() { [ "$(caption_shown "$2")" = "$1" ]; }
 
 # Pixels of the chest's part of the screen that differ by more than 8% between two screenshots.
 chest_changed() {
@@ -75,7 +77,7 @@ kh_expect_eq "no caption at the start, out of reach" no "$(caption_shown "$shots
 
 kh_console 'z -3' 1
 kh_console 'x -0.8' 1
-kh_shoot_until 60 "$shots/01_closed_in_reach.png" eval '[ "$(caption_shown "$shots/01_closed_in_reach.png")" = yes ]'
+kh_shoot_until 60 "$shots/01_closed_in_reach.png" caption_is yes "$shots/01_closed_in_reach.png"
 sleep 2   # the eye height settles on the ground at the new place
 kh_screenshot "$shots/01_closed_in_reach.png"
 kh_expect_eq "caption above the closed chest in reach" yes "$(caption_shown "$shots/01_closed_in_reach.png")"
@@ -98,7 +100,7 @@ kh_expect_eq "caption again, in reach with the view closed" yes "$(caption_shown
 
 # Out of reach: the caption goes.
 kh_console 'z 10' 1
-kh_shoot_until 60 "$shots/06_out_of_reach.png" eval '[ "$(caption_shown "$shots/06_out_of_reach.png")" = no ]'
+kh_shoot_until 60 "$shots/06_out_of_reach.png" caption_is no "$shots/06_out_of_reach.png"
 kh_expect_eq "no caption out of reach" no "$(caption_shown "$shots/06_out_of_reach.png")"
 
 kh_close

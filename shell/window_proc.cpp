@@ -51,7 +51,9 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         PostQuitMessage(0);
         return 0;
     case WM_KEYDOWN:
-        NoteKeyPress(static_cast<int>(wParam));
+        // Keys typed into the console line are the line's: noted, the E of "\give Bread" would
+        // open the inventory in the frame after Enter closes the line.
+        if (!g_consoleOpen) NoteKeyPress(static_cast<int>(wParam));
         OnWindowKeyDown(wParam);
         break;
     case WM_LBUTTONDOWN:

@@ -100,6 +100,8 @@ kh_shoot_until 60 "$shots/5_first_person.png" first_person
 kh_expect_eq "the view changed" yes "$(kh_at_least "$(changed "$shots/4_zoomed.png" "$shots/5_first_person.png")" 10)"
 kh_expect_eq "no figure in the middle" 0 "$(figure_share "$shots/5_first_person.png")"
 kh_expect_eq "sky still in the top-left corner" "77,121,255" "$(kh_pixel "$shots/5_first_person.png" 10 10)"
+# The line's letters are not presses for play: the e's of "thirdperson" open no inventory.
+kh_expect_eq "no inventory tabs at the top" "77,121,255" "$(kh_pixel "$shots/5_first_person.png" 640 40)"
 
 kh_close
 kh_expect_eq "exit code after Alt+F4" 0 "$KH_EXIT"

@@ -9,6 +9,7 @@
 
 #include "frame/modes/game_state.h"
 #include "frame/modes/modes.h"
+#include "input/key_presses.h"
 #include "input/state/mouse_mode.h"
 #include "input/typed_line.h"
 #include "shell/state/settings.h"
@@ -63,6 +64,7 @@ protected:
         SetMouseModeHandler(RecordMouse);
         g_typedLine.Reset();
         g_shiftDown = false;
+        ForgetKeyPresses();
         SetModes({false, false, false, 0, 1, 1, true});
     }
     void TearDown() override {
@@ -179,6 +181,23 @@ TEST_F(WindowProcedure, CharactersReachTheLineOnlyWhileTheConsoleIsOpen) {
     Char('x');
     Char('y');
     EXPECT_EQ(g_typedLine.text, "xy");
+}
+
+// A key tapped between two frames counts as held in the next one, unless it was typed into the
+// console line: the frame after Enter must not see the line's letters as E or F.
+TEST_F(WindowProcedure, KeyDownsAreNotedForTheFrameOnlyOutsideTheConsoleLine) {
+    KeyDown('E');
+    EXPECT_TRUE(KeyPressedSinceLastFrame('E'));
+    ForgetKeyPresses();
+    KeyDown(VK_OEM_5);
+    for (char c : std::string("GIVE FOOD")) KeyDown(static_cast<WPARAM>(c));
+    KeyDown(VK_RETURN);
+    Char(27);   // the line closes, as Enter does after its command
+    EXPECT_FALSE(g_consoleOpen);
+    EXPECT_FALSE(KeyPressedSinceLastFrame('E'));
+    EXPECT_FALSE(KeyPressedSinceLastFrame('F'));
+    KeyDown('F');
+    EXPECT_TRUE(KeyPressedSinceLastFrame('F'));
 }
 
 TEST_F(WindowProcedure, OtherKeyDownsGoToTheLinesKeyHandler) {

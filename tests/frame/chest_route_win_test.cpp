@@ -26,6 +26,7 @@
 #include "shell/state/settings.h"
 #include "shell/window.h"
 #include "world/meshes.h"
+#include "world/release_graphics.h"
 #include "world/world_object.h"
 
 namespace {
@@ -127,7 +128,13 @@ protected:
         SendKey('D', kKeyD, true);
         SendKey('F', kScanF, true);
         PumpMessages();
+        // Ends as the game does: with the device, its GL context and the sound engine's thread
+        // still alive at exit, Wine's process teardown now and then crashed after the test had
+        // passed.
+        ReleaseGraphics();
         ReleaseInput();
+        DestroyWindow(g_hWnd);
+        PumpMessages();
     }
 };
 

@@ -19,6 +19,7 @@
 #include "shell/state/cpu_meter.h"
 #include "shell/state/settings.h"
 #include "shell/window.h"
+#include "world/release_graphics.h"
 #include "tests/graphics/back_buffer.h"
 
 namespace {
@@ -48,6 +49,11 @@ protected:
         s_ready = CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL) && InitDirect3D(g_hWnd);
         g_gamePhase = 1;
         g_debugMode = true;
+    }
+    // Ends as the game does, so that nothing of the device is left for the process's exit.
+    static void TearDownTestSuite() {
+        ReleaseGraphics();
+        if (g_hWnd) DestroyWindow(g_hWnd);
     }
     void SetUp() override {
         if (!s_ready) GTEST_SKIP() << "no device: needs an X display (see tools/harness)";

@@ -18,6 +18,7 @@
 #include "shell/window.h"
 #include "tests/graphics/back_buffer.h"
 #include "text2d/draw_2d.h"
+#include "world/release_graphics.h"
 
 namespace {
 
@@ -78,6 +79,11 @@ protected:
         g_screenHeight = kHeight;
         g_fullscreen = false;
         s_ready = CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL) && InitDirect3D(g_hWnd);
+    }
+    // Ends as the game does, so that nothing of the device is left for the process's exit.
+    static void TearDownTestSuite() {
+        ReleaseGraphics();
+        if (g_hWnd) DestroyWindow(g_hWnd);
     }
     void SetUp() override {
         if (!s_ready) GTEST_SKIP() << "no device: needs an X display (see tools/harness)";

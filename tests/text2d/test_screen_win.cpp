@@ -14,6 +14,7 @@
 #include "text2d/draw_2d.h"
 #include "world/graphics_objects.h"
 #include "world/interface_buttons.h"
+#include "world/release_graphics.h"
 
 namespace {
 
@@ -163,5 +164,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
         if (message.message != WM_QUIT) DrawTestScreen();
         Sleep(15);
     }
+    ReleaseGraphics();
     return 0;
 }

@@ -185,6 +185,43 @@ TEST(XFileReader, TemplateDeclarations) {
     EXPECT_EQ(doc.templates[0].members[0].dimensions, std::vector<std::string>{"16"});
 }
 
+TEST(XFileReader, BinaryTemplateDimensionIsAWholeCount) {
+    // A fixed size written as a list's element is taken when it is a whole count of at most 32
+    // bits; anything else is refused, not converted (1.75e22 once overflowed the conversion).
+    struct Case {
+        const char* what;
+        std::vector<std::uint32_t> ints;
+        std::vector<double> floats;
+        const char* dimension;   // null: refused
+    } cases[] = {
+        {"integer list element", {7}, {}, "7"},
+        {"largest integer", {0xFFFFFFFFu}, {}, "4294967295"},
+        {"whole float", {}, {16.0}, "16"},
+        {"fraction", {}, {2.5}, nullptr},
+        {"negative", {}, {-1.0}, nullptr},
+        {"beyond 32 bits", {}, {1.75e22}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XBinaryWriter w;
+        w.Token(31).Name("Sized").Open().Token(52).Token(42).Name("values").Token(14);
+        if (c.floats.empty()) w.Ints(c.ints); else w.Floats(c.floats);
+        w.Token(15).Semicolon().Close();
+        XFileDocument doc;
+        char why[128] = "";
+        bool read = ReadXFileDocument(w.bytes().data(), w.bytes().size(), doc, why, sizeof(why));
+        if (!c.dimension) {
+            EXPECT_FALSE(read);
+            EXPECT_NE(std::strstr(why, "array dimension"), nullptr) << why;
+            continue;
+        }
+        ASSERT_TRUE(read) << why;
+        ASSERT_EQ(doc.templates.size(), 1u);
+        ASSERT_EQ(doc.templates[0].members.size(), 1u);
+        EXPECT_EQ(doc.templates[0].members[0].dimensions, std::vector<std::string>{c.dimension});
+    }
+}
+
 TEST(XFileReader, ExporterSyntaxVariants) {
     // CRLF, both comment styles, separators doubled or missing, exponents, an unnamed mesh, a
     // name written as a number, a class id just inside a data object's brace, and unknown

@@ -40,10 +40,12 @@ ground_detail() {
 
 kh_start_display 1280 800 || exit 1
 kh_start_game "$exe" "$settings"
-sleep 2
 
 echo "-- after start-up"
-kh_screenshot "$shots/1_start.png"
+# The player drops onto the ground in the first frames, with the view high above it: the view is
+# taken once the ground fills the bottom of the screen.
+on_the_ground() { [ "$(green_share "$shots/1_start.png")" -ge 60 ]; }
+kh_shoot_until 60 "$shots/1_start.png" on_the_ground
 kh_expect_eq "sky colour in the top-left corner" "77,121,255" "$(kh_pixel "$shots/1_start.png" 10 10)"
 kh_expect_eq "the ground is mostly green" yes "$(kh_at_least "$(green_share "$shots/1_start.png")" 60)"
 kh_expect_eq "the ground is textured, not flat" yes "$(kh_at_least "$(ground_detail "$shots/1_start.png")" 15)"

@@ -78,8 +78,16 @@ kh_expect_eq "no caption at the start, out of reach" no "$(caption_shown "$shots
 kh_console 'z -3' 1
 kh_console 'x -0.8' 1
 kh_shoot_until 60 "$shots/01_closed_in_reach.png" caption_is yes "$shots/01_closed_in_reach.png"
-sleep 2   # the eye height settles on the ground at the new place
-kh_screenshot "$shots/01_closed_in_reach.png"
+# The eye height settles on the ground at the new place over some frames: the closed chest that
+# the lid is compared against is taken once two screenshots in a row show it alike.
+at_rest() {
+    local moved
+    moved=$(chest_changed "$work/previous.png" "$shots/01_closed_in_reach.png")
+    cp "$shots/01_closed_in_reach.png" "$work/previous.png"
+    [ "$moved" -le 50 ]
+}
+cp "$shots/01_closed_in_reach.png" "$work/previous.png"
+kh_shoot_until 60 "$shots/01_closed_in_reach.png" at_rest
 kh_expect_eq "caption above the closed chest in reach" yes "$(caption_shown "$shots/01_closed_in_reach.png")"
 
 # F held: the lid opens over 38 frames and stays open.

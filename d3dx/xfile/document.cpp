@@ -21,12 +21,6 @@ namespace {
 
 const std::size_t kHeaderSize = 16;
 
-// Whether a binary number token can be an array's fixed size: whole, and within 32 bits (NaN fails
-// both comparisons).
-bool IsWholeCount(double number) {
-    return number >= 0.0 && number <= 4294967295.0 && std::floor(number) == number;
-}
-
 class Parser {
 public:
     Parser(XTokenSource& src, XFileDocument& doc, char* why, std::size_t whySize)
@@ -247,9 +241,10 @@ private:
             if (tok_.kind == XTOK_NUMBER && !tok_.text) {
                 // The binary form gives a fixed size as an integer token, with no word to keep.
                 // A damaged file can put a list's float there: only a whole 32-bit count is a size.
-                if (!IsWholeCount(tok_.number)) return Fail("expected an array dimension");
+                XFileValue count = XFileNumberValue(tok_.number);
+                if (count.kind != XFILE_VALUE_INTEGER) return Fail("expected an array dimension");
                 char size[16];
-                std::snprintf(size, sizeof(size), "%lu", static_cast<unsigned long>(tok_.number));
+                std::snprintf(size, sizeof(size), "%lu", static_cast<unsigned long>(count.bits));
                 m.dimensions.push_back(size);
             } else if (TokenIsName()) {
                 m.dimensions.push_back(TokenText());

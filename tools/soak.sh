@@ -77,7 +77,14 @@ say() { printf '[%4d s] %s\n' $((SECONDS - play_start)) "$*"; }
 
 # ---- the game's figures ----
 
-sample_times=() sample_private=() sample_handles=() sample_threads=()
+sample_times=() sample_private=() sample_handles=() sample_threads=() sample_committed=()
+# Wine answers "private bytes" with the process's resident anonymous memory, which also grows as
+# memory committed long ago is first touched; Windows counts committed memory. Beside Wine's figure
+# the table shows the committed private memory of the game's process as Linux counts it (VmData:
+# its private writable mappings), in KiB, or nothing where /proc does not show the process.
+committed_kib() {
+    awk '/^VmData:/ { print $2; found = 1 } END { exit !found }' "/proc/$KH_GAME_PID/status" 2>/dev/null
+}
 take_sample() {
     local line
     line=$("$root/tools/wine-run.sh" "$stats" Kestrane.exe 2>>"$outdir/proc_stats.stderr" | tr -d '\r' | head -n 1)
@@ -89,6 +96,7 @@ take_sample() {
     sample_private+=("${BASH_REMATCH[1]}")
     sample_handles+=("${BASH_REMATCH[2]}")
     sample_threads+=("${BASH_REMATCH[3]}")
+    sample_committed+=("$(committed_kib)")
     say "sample: private ${BASH_REMATCH[1]} bytes, ${BASH_REMATCH[2]} handles, ${BASH_REMATCH[3]} threads"
 }
 
@@ -364,18 +372,22 @@ fi
 # ---- figures and verdict ----
 
 echo
-printf '%8s %14s %12s %8s %6s %8s\n' "time s" "private bytes" "change KiB" handles change threads
+printf '%8s %14s %12s %8s %6s %8s %15s %12s\n' "time s" "private bytes" "change KiB" handles change threads \
+    "committed KiB" "change KiB"
 ref=-1
 for i in "${!sample_times[@]}"; do
     [ "$ref" -lt 0 ] && [ "${sample_times[i]}" -ge "$interval" ] && ref=$i
     if [ "$ref" -ge 0 ]; then
         dp=$(( (sample_private[i] - sample_private[ref]) / 1024 ))
         dh=$((sample_handles[i] - sample_handles[ref]))
+        dc=""
+        [ -n "${sample_committed[i]}" ] && [ -n "${sample_committed[ref]}" ] &&
+            dc=$((sample_committed[i] - sample_committed[ref]))
     else
-        dp="" dh=""
+        dp="" dh="" dc=""
     fi
-    printf '%8s %14s %12s %8s %6s %8s\n' "${sample_times[i]}" "${sample_private[i]}" "$dp" \
-        "${sample_handles[i]}" "$dh" "${sample_threads[i]}"
+    printf '%8s %14s %12s %8s %6s %8s %15s %12s\n' "${sample_times[i]}" "${sample_private[i]}" "$dp" \
+        "${sample_handles[i]}" "$dh" "${sample_threads[i]}" "${sample_committed[i]}" "$dc"
     if [ "$ref" -ge 0 ]; then
         [ "${dp#-}" -le 1024 ] || problem "private bytes at ${sample_times[i]} s are $dp KiB from the first interval's"
         [ "${dh#-}" -le 5 ] || problem "handles at ${sample_times[i]} s are $dh from the first interval's"

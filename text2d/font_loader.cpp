@@ -58,6 +58,7 @@ static uint32_t ChannelMask(int32_t chnl) {
 
 void CFontLoader::AddGlyph(int32_t id, int32_t x, int32_t y, int32_t width, int32_t height, int32_t xoffset,
                            int32_t yoffset, int32_t xadvance, int32_t page, int32_t chnl) {
+    ++glyphsRead;
     GlyphInfo* glyph;
     std::unique_ptr<GlyphInfo> made;
     if (id >= 0) {
@@ -134,5 +135,8 @@ int32_t LoadFontDescriptor(BitmapFont* font, const char* path, IDirect3DDevice9*
     std::unique_ptr<deRodovado::CFontLoader> loader = MakeFontLoader(file, font, path);
     int32_t result = loader->ReadDescriptor();
     if (result != 0) ReportLoadFailure(path, loader->failure);
+    // The text form takes any bytes as a font, so an empty or garbled descriptor "loads". A font
+    // without a single character draws nothing, and a player should learn which file to mend.
+    else if (loader->glyphsRead == 0) ReportFileProblem(path, "no characters in the file, so its text is not drawn");
     return result;
 }

@@ -36,6 +36,7 @@ public:
     std::string descriptorPath;  // page file names are relative to its folder
     int32_t outline = 0;         // outline thickness from the info data
     const char* failure = nullptr;  // why ReadDescriptor gave -1 (static text), for tools
+    int32_t glyphsRead = 0;      // char records met, the default glyph's included
 
 protected:
     void ApplyCommon(uint16_t lineHeight, uint16_t base, uint16_t scaleW, uint16_t scaleH, uint16_t pages,

@@ -99,8 +99,8 @@ TEST_F(LoadFailureLines, BitmapFontsSayWhyTheyWereRefused) {
         {"missing", nullptr, 0, "cannot open the file: No such file or directory"},
         {"binary form cut after a block header", kCutBinary, sizeof kCutBinary - 1,
          "block size past the end of the file"},
-        {"text form", "info face=\"x\" size=12\ncommon lineHeight=14 base=11 scaleW=64 scaleH=64 pages=0\n", 0,
-         nullptr},
+        {"text form", "info face=\"x\" size=12\ncommon lineHeight=14 base=11 scaleW=64 scaleH=64 pages=0\n"
+                      "char id=65 x=0 y=0 width=8 height=12 xadvance=9\n", 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -117,6 +117,36 @@ TEST_F(LoadFailureLines, BitmapFontsSayWhyTheyWereRefused) {
         EXPECT_EQ(result, -1);
         ASSERT_EQ(s_lines.size(), 1u);
         EXPECT_EQ(s_lines[0], Line(c.reason));
+    }
+}
+
+// The text form reads any bytes without refusing them; what it read may still hold no character.
+TEST_F(LoadFailureLines, BitmapFontsWithoutCharactersAreSaid) {
+    static const char kNoBlocks[] = "BMF\x03";  // a well-formed binary file of no blocks
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool said;
+    } cases[] = {
+        {"empty", "", true},
+        {"random bytes", "\x8a\x01\xfe\x11 q\n\x7f=\"\n", true},
+        {"metrics and kerning but no char line", "common lineHeight=14 base=11 pages=0\nkerning first=65 second=66\n",
+         true},
+        {"binary form without a chars block", std::string(kNoBlocks, sizeof kNoBlocks - 1), true},
+        {"only the default glyph", "char id=-1 x=0 y=0 width=4 height=4 xadvance=5\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s_lines.clear();
+        Write(&c.bytes);
+        BitmapFont font;
+        EXPECT_EQ(LoadFontDescriptor(&font, Path().c_str(), nullptr), 0);
+        if (!c.said) {
+            EXPECT_TRUE(s_lines.empty());
+            continue;
+        }
+        ASSERT_EQ(s_lines.size(), 1u);
+        EXPECT_EQ(s_lines[0], Path() + ": no characters in the file, so its text is not drawn\n");
     }
 }
 

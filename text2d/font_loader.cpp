@@ -136,7 +136,7 @@ int32_t LoadFontDescriptor(BitmapFont* font, const char* path, IDirect3DDevice9*
     int32_t result = loader->ReadDescriptor();
     if (result != 0) ReportLoadFailure(path, loader->failure);
     // The text form takes any bytes as a font, so an empty or garbled descriptor "loads". A font
-    // without a single character draws nothing, and a player should learn which file to mend.
-    else if (loader->glyphsRead == 0) ReportFileProblem(path, "no characters in the file, so its text is not drawn");
+    // without a single character is of no use, and a player should learn which file to mend.
+    else if (loader->glyphsRead == 0) ReportFileProblem(path, "no characters in the file");
     return result;
 }

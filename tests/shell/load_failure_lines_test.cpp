@@ -146,7 +146,7 @@ TEST_F(LoadFailureLines, BitmapFontsWithoutCharactersAreSaid) {
             continue;
         }
         ASSERT_EQ(s_lines.size(), 1u);
-        EXPECT_EQ(s_lines[0], Path() + ": no characters in the file, so its text is not drawn\n");
+        EXPECT_EQ(s_lines[0], Path() + ": no characters in the file\n");
     }
 }
 

@@ -468,8 +468,14 @@ private:
         if (IsPunct(Peek(), "[")) {
             if (Peek(1).kind != Kind::Number || !IsPunct(Peek(2), "]"))
                 return Fail(Peek(), "the size of array '" + p->name + "' must be a number");
-            p->elements = (UINT)std::strtoul(Peek(1).text.c_str(), nullptr, 0);
-            if (p->elements == 0) return Fail(Peek(), "array '" + p->name + "' has no elements");
+            // Every element becomes a parameter of its own with its values, so a size no shader
+            // could use (a damaged file's digits) would ask for gigabytes.
+            const unsigned long long kMostElements = 65536;
+            unsigned long long size = std::strtoull(Peek(1).text.c_str(), nullptr, 0);
+            if (size == 0) return Fail(Peek(), "array '" + p->name + "' has no elements");
+            if (size > kMostElements)
+                return Fail(Peek(), "array '" + p->name + "' is too large (at most 65536 elements)");
+            p->elements = (UINT)size;
             m_i += 3;
         }
         while (IsPunct(Peek(), ":")) {

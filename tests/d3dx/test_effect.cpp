@@ -211,6 +211,11 @@ TEST_F(D3DXEffectTest, BrokenFilesAreRefusedWithTheLineAtFault) {
         {"unknown type", Edited(shipped, "texture PageTexture;", "textur PageTexture;"), "(7): error: unknown type 'textur'"},
         {"state without '='", Edited(shipped, "ZEnable = FALSE;", "ZEnable FALSE;"), "(55): error: '=' expected after state 'ZEnable'"},
         {"include directive", "#include \"common.fxh\"\r\n" + shipped, "(1): error: #include is not supported"},
+        {"array of 65537", Edited(shipped, "float4x4 WorldViewProjection;", "float4x4 WorldViewProjection[65537];"),
+         "(5): error: array 'WorldViewProjection' is too large (at most 65536 elements)"},
+        {"array size past 64 bits", Edited(shipped, "float4x4 WorldViewProjection;", "float4x4 WorldViewProjection[4" +
+                                                                                        std::string(30, '2') + "];"),
+         "(5): error: array 'WorldViewProjection' is too large (at most 65536 elements)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -474,7 +474,8 @@ private:
             unsigned long long size = std::strtoull(Peek(1).text.c_str(), nullptr, 0);
             if (size == 0) return Fail(Peek(), "array '" + p->name + "' has no elements");
             if (size > kMostElements)
-                return Fail(Peek(), "array '" + p->name + "' is too large (at most 65536 elements)");
+                return Fail(Peek(), "array '" + p->name + "' is too large (at most " + std::to_string(kMostElements) +
+                                        " elements)");
             p->elements = (UINT)size;
             m_i += 3;
         }

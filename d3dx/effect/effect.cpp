@@ -14,6 +14,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "d3dx/effect/effect.h"
@@ -524,11 +525,21 @@ public:
     }
 
 private:
+    // Every item is found by its handle (its name pointer) and, outside annotations, by its name
+    // (the first of that name): in maps, since a caller walking a large array element by element
+    // would otherwise search the whole list for each one.
+    Param* Keep(Param* p) {
+        m_params.push_back(std::unique_ptr<Param>(p));
+        m_byHandle.emplace(p->name.c_str(), p);
+        if (!p->annotation) m_byName.emplace(p->name, p);
+        return p;
+    }
+
     Param* AddParam(const FxParameter* decl, bool annotation) {
         m_values.push_back(std::unique_ptr<Value>(new Value));
         Value* v = m_values.back().get();
-        m_params.push_back(std::unique_ptr<Param>(new Param{decl, decl->name, v, 0, decl->elements, annotation, {}, {}}));
-        Param* p = m_params.back().get();
+        Param* p = Keep(new Param{decl, decl->name, v, 0, decl->elements, annotation, {}, {}});
+        m_byDecl.emplace(decl, p);
         v->slots.assign(p->Slots(), 0);
         if (p->Numeric())
             for (size_t i = 0; i < decl->initial.size() && i < v->slots.size(); ++i)
@@ -536,8 +547,7 @@ private:
         v->text = decl->initialString;
         for (UINT e = 0; e < decl->elements; ++e) {
             std::string name = decl->name + "[" + std::to_string(e) + "]";
-            m_params.push_back(std::unique_ptr<Param>(new Param{decl, name, v, e * p->PerElement(), 0, annotation, {}, {}}));
-            p->children.push_back(m_params.back().get());
+            p->children.push_back(Keep(new Param{decl, name, v, e * p->PerElement(), 0, annotation, {}, {}}));
         }
         for (const FxParameter& a : decl->annotations) p->annotations.push_back(AddParam(&a, true));
         return p;
@@ -564,11 +574,10 @@ private:
     // A handle is an item's own name pointer; anything else is read as a top-level name.
     Param* FindParam(D3DXHANDLE h) {
         if (!h) return nullptr;
-        for (auto& p : m_params)
-            if (p->name.c_str() == h) return p.get();
-        for (auto& p : m_params)
-            if (!p->annotation && p->name == h) return p.get();
-        return nullptr;
+        auto byHandle = m_byHandle.find(h);
+        if (byHandle != m_byHandle.end()) return byHandle->second;
+        auto byName = m_byName.find(h);
+        return byName != m_byName.end() ? byName->second : nullptr;
     }
 
     Param* Writable(D3DXHANDLE h) {
@@ -616,9 +625,8 @@ private:
 
     bool IsElement(const Param* p) const { return p->name != p->decl->name; }
     Param* Parent(const Param* element) {
-        for (auto& q : m_params)
-            if (q->decl == element->decl && !IsElement(q.get())) return q.get();
-        return nullptr;
+        auto parent = m_byDecl.find(element->decl);
+        return parent != m_byDecl.end() ? parent->second : nullptr;
     }
 
     static bool IsTexture(const Param* p) {
@@ -708,6 +716,9 @@ private:
     std::string m_source;  // kept only for CloneEffect
     std::vector<std::unique_ptr<Value>> m_values;
     std::vector<std::unique_ptr<Param>> m_params;  // every parameter, annotation and element
+    std::unordered_map<const char*, Param*> m_byHandle;
+    std::unordered_map<std::string, Param*> m_byName;
+    std::unordered_map<const FxParameter*, Param*> m_byDecl;  // the item made for each declaration
     std::vector<Param*> m_top;                     // the top-level parameters, in file order
     std::vector<std::unique_ptr<Technique>> m_techniques;
     Technique* m_current = nullptr;

@@ -471,7 +471,13 @@ private:
             // Every element becomes a parameter of its own with its values, so a size no shader
             // could use (a damaged file's digits) would ask for gigabytes.
             const unsigned long long kMostElements = 65536;
-            unsigned long long size = std::strtoull(Peek(1).text.c_str(), nullptr, 0);
+            const std::string& digits = Peek(1).text;
+            char* end = nullptr;
+            unsigned long long size = std::strtoull(digits.c_str(), &end, 0);
+            // The whole token must be the count: "2.5" or a leading-zero (octal) count with an 8 or
+            // 9 in it would otherwise be read up to the first character that does not fit.
+            if (*end != '\0')
+                return Fail(Peek(), "the size of array '" + p->name + "' is not a whole number (" + digits + ")");
             if (size == 0) return Fail(Peek(), "array '" + p->name + "' has no elements");
             if (size > kMostElements)
                 return Fail(Peek(), "array '" + p->name + "' is too large (at most " + std::to_string(kMostElements) +

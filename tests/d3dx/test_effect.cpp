@@ -216,6 +216,12 @@ TEST_F(D3DXEffectTest, BrokenFilesAreRefusedWithTheLineAtFault) {
         {"array size past 64 bits", Edited(shipped, "float4x4 WorldViewProjection;", "float4x4 WorldViewProjection[4" +
                                                                                         std::string(30, '2') + "];"),
          "(5): error: array 'WorldViewProjection' is too large (at most 65536 elements)"},
+        {"array size with a fraction", Edited(shipped, "float4x4 WorldViewProjection;", "float4x4 WorldViewProjection[2.5];"),
+         "(5): error: the size of array 'WorldViewProjection' is not a whole number (2.5)"},
+        // An octal count ends at the 9: read that far it would make 57,576 elements.
+        {"leading-zero size with a 9 in it", Edited(shipped, "float4x4 WorldViewProjection;",
+                                                    "float4x4 WorldViewProjection[0160350979];"),
+         "(5): error: the size of array 'WorldViewProjection' is not a whole number (0160350979)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -354,6 +360,8 @@ TEST_F(D3DXEffectTest, ParameterValuesConvertAndRoundTrip) {
     EXPECT_EQ(lights[2], 3.0f) << "element 0 untouched";
     EXPECT_EQ(lights[3], 7.0f);
     EXPECT_EQ(lights[5], 9.0f);
+    EXPECT_EQ(effect_->GetVector("Lights[1]", &v), S_OK) << "an element's name reads as its handle does";
+    EXPECT_EQ(v, D3DXVECTOR4(7, 8, 9, 0));
     D3DXVECTOR4 pair[2];
     EXPECT_EQ(effect_->GetVectorArray("Lights", pair, 2), S_OK);
     EXPECT_EQ(pair[0], D3DXVECTOR4(1, 2, 3, 0));

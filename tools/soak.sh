@@ -7,7 +7,8 @@
 # views, the loot window's rows, arrows, slider, Loot All and Store All; Quit Game only as the end
 # would come anyway, so it is left out).
 # At the start and then once a sampling interval (a minute) it reads the game's private bytes,
-# handle count and thread count from inside its Wine prefix (proc_stats.exe, tests/soak).
+# handle count and thread count from inside its Wine prefix (proc_stats.exe, tests/soak). Private
+# bytes are Windows' committed figure; Wine's resident one is printed beside it (see below).
 # Passes when: the game never crashed (the process lives, no unhandled exception from Wine) nor
 # hung (the screen keeps changing, or, when it shows a still screen, changes once the console line
 # is opened); from the first interval's sample on, private bytes stay within 1 MiB and handles
@@ -77,27 +78,32 @@ say() { printf '[%4d s] %s\n' $((SECONDS - play_start)) "$*"; }
 
 # ---- the game's figures ----
 
-sample_times=() sample_private=() sample_handles=() sample_threads=() sample_committed=()
-# Wine answers "private bytes" with the process's resident anonymous memory, which also grows as
-# memory committed long ago is first touched; Windows counts committed memory. Beside Wine's figure
-# the table shows the committed private memory of the game's process as Linux counts it (VmData:
-# its private writable mappings), in KiB, or nothing where /proc does not show the process.
+sample_times=() sample_private=() sample_windows=() sample_handles=() sample_threads=() sample_committed=()
+# Private bytes as Windows counts them (sample_windows): the committed pages of the game's private
+# allocations, read by proc_stats from its address space; the rule judges these. Wine answers
+# "private bytes" itself with the process's resident anonymous memory (sample_private), which also
+# grows while memory committed long before is touched for the first time: Direct3D commits its
+# command rings whole at start-up and writes them round over the first minutes (present_only.exe
+# shows it with no game code). The table shows that figure too, and the private writable mappings
+# of the game's process as Linux counts them (VmData, in KiB; nothing where /proc does not show
+# the process).
 committed_kib() {
     awk '/^VmData:/ { print $2; found = 1 } END { exit !found }' "/proc/$KH_GAME_PID/status" 2>/dev/null
 }
 take_sample() {
     local line
     line=$("$root/tools/wine-run.sh" "$stats" Kestrane.exe 2>>"$outdir/proc_stats.stderr" | tr -d '\r' | head -n 1)
-    if [[ ! "$line" =~ ^pid\ [0-9]+\ private\ ([0-9]+)\ handles\ ([0-9]+)\ threads\ ([0-9]+) ]]; then
+    if [[ ! "$line" =~ ^pid\ [0-9]+\ private\ ([0-9]+)\ committed\ ([0-9]+)\ handles\ ([0-9]+)\ threads\ ([0-9]+) ]]; then
         problem "no figures from proc_stats at $((SECONDS - play_start)) s (${line:-nothing})"
         return 1
     fi
     sample_times+=($((SECONDS - play_start)))
     sample_private+=("${BASH_REMATCH[1]}")
-    sample_handles+=("${BASH_REMATCH[2]}")
-    sample_threads+=("${BASH_REMATCH[3]}")
+    sample_windows+=("${BASH_REMATCH[2]}")
+    sample_handles+=("${BASH_REMATCH[3]}")
+    sample_threads+=("${BASH_REMATCH[4]}")
     sample_committed+=("$(committed_kib)")
-    say "sample: private ${BASH_REMATCH[1]} bytes, ${BASH_REMATCH[2]} handles, ${BASH_REMATCH[3]} threads"
+    say "sample: private ${BASH_REMATCH[1]} bytes (committed ${BASH_REMATCH[2]}), ${BASH_REMATCH[3]} handles, ${BASH_REMATCH[4]} threads"
 }
 
 # ---- crash and hang watch ----
@@ -155,8 +161,12 @@ console() {
     kh_console "$1" 0.3
     tick
 }
+# A click anywhere may meet the menu open (a random Escape), and the menu's Quit Game would end
+# the run as a player would; a point on it (x 645-790, y 520-560, with a margin) moves below it.
 click_at() {
-    kh_mouse_move "$1" "$2"
+    local x=$1 y=$2
+    [ "$x" -ge 640 ] && [ "$x" -le 795 ] && [ "$y" -ge 515 ] && [ "$y" -le 565 ] && y=575
+    kh_mouse_move "$x" "$y"
     sleep 0.3
     timeout 10 xdotool mousedown 1
     sleep 0.6
@@ -372,24 +382,23 @@ fi
 # ---- figures and verdict ----
 
 echo
-printf '%8s %14s %12s %8s %6s %8s %15s %12s\n' "time s" "private bytes" "change KiB" handles change threads \
-    "committed KiB" "change KiB"
+printf '%6s %14s %8s %14s %8s %7s %6s %7s %11s %8s\n' "time s" "private bytes" "change" "committed" "change" \
+    handles change threads "VmData KiB" change
 ref=-1
 for i in "${!sample_times[@]}"; do
     [ "$ref" -lt 0 ] && [ "${sample_times[i]}" -ge "$interval" ] && ref=$i
+    dp="" dw="" dh="" dc=""
     if [ "$ref" -ge 0 ]; then
         dp=$(( (sample_private[i] - sample_private[ref]) / 1024 ))
+        dw=$(( (sample_windows[i] - sample_windows[ref]) / 1024 ))
         dh=$((sample_handles[i] - sample_handles[ref]))
-        dc=""
         [ -n "${sample_committed[i]}" ] && [ -n "${sample_committed[ref]}" ] &&
             dc=$((sample_committed[i] - sample_committed[ref]))
-    else
-        dp="" dh="" dc=""
     fi
-    printf '%8s %14s %12s %8s %6s %8s %15s %12s\n' "${sample_times[i]}" "${sample_private[i]}" "$dp" \
-        "${sample_handles[i]}" "$dh" "${sample_threads[i]}" "${sample_committed[i]}" "$dc"
+    printf '%6s %14s %8s %14s %8s %7s %6s %7s %11s %8s\n' "${sample_times[i]}" "${sample_private[i]}" "$dp" \
+        "${sample_windows[i]}" "$dw" "${sample_handles[i]}" "$dh" "${sample_threads[i]}" "${sample_committed[i]}" "$dc"
     if [ "$ref" -ge 0 ]; then
-        [ "${dp#-}" -le 1024 ] || problem "private bytes at ${sample_times[i]} s are $dp KiB from the first interval's"
+        [ "${dw#-}" -le 1024 ] || problem "private bytes at ${sample_times[i]} s are $dw KiB from the first interval's"
         [ "${dh#-}" -le 5 ] || problem "handles at ${sample_times[i]} s are $dh from the first interval's"
     fi
 done

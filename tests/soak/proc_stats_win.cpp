@@ -1,15 +1,23 @@
 // proc_stats: the Windows-side figures of running processes, as the soak run samples them from
-// inside the game's own Wine prefix: private bytes, handle count and thread count.
+// inside the game's own Wine prefix: private bytes, committed private bytes, handle count and
+// thread count.
 //   proc_stats NAME.exe    one line per process of that executable name (letter case ignored):
-//                          "pid N private BYTES handles N threads N"; exit 1 when none runs
-//   proc_stats --check     makes a child process of itself take 16 MiB, 32 event handles and 3
-//                          threads, and checks that the same reading sees each of them change;
-//                          exit 0 when it does (so the soak's figures are known to be real)
+//                          "pid N private BYTES committed BYTES handles N threads N"; exit 1 when
+//                          none runs
+//   proc_stats --check     makes a child process of itself take 16 MiB that it writes, 16 MiB
+//                          more that it only commits, 32 event handles and 3 threads, and
+//                          checks that the same reading sees each of them change; exit 0 when it
+//                          does (so the soak's figures are known to be real)
 // Private bytes are the process's committed private memory as Windows counts it; Wine reports
-// the resident anonymous memory of the process behind it.
+// the resident anonymous memory of the process behind it, which also grows while memory committed
+// long before is touched for the first time (Direct3D's command rings, for one, are committed
+// whole and written round over minutes). "committed" is Windows' own meaning, read from the
+// process's address space (committed_memory_win.h).
 #include <windows.h>
 
 #include <winternl.h>   // NtQuerySystemInformation, from ntdll
+
+#include "committed_memory_win.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -19,6 +27,7 @@ namespace {
 
 struct Figures {
     unsigned long long privateBytes;
+    unsigned long long committedBytes;
     unsigned long handles;
     unsigned long threads;
 };
@@ -50,6 +59,7 @@ public:
         for (const char* at = buffer_; at;) {
             const SYSTEM_PROCESS_INFORMATION* entry = reinterpret_cast<const SYSTEM_PROCESS_INFORMATION*>(at);
             Figures figures;
+            figures.committedBytes = 0;   // read per process, by Read and ReportByName
 #ifdef _MSC_VER
             figures.privateBytes = entry->PagefileUsage;   // private bytes are the pagefile usage
 #else
@@ -66,6 +76,15 @@ private:
     char* buffer_ = nullptr;
 };
 
+// The process's committed private bytes, or 0 when it cannot be opened.
+unsigned long long CommittedBytesOf(DWORD pid) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, pid);
+    if (!process) return 0;
+    unsigned long long bytes = CommittedPrivateBytes(process);
+    CloseHandle(process);
+    return bytes;
+}
+
 bool Read(DWORD pid, Figures& figures) {
     ProcessList list;
     bool found = false;
@@ -74,12 +93,13 @@ bool Read(DWORD pid, Figures& figures) {
         figures = read;
         found = true;
     });
+    if (found) figures.committedBytes = CommittedBytesOf(pid);
     return found;
 }
 
 void Print(DWORD pid, const Figures& figures) {
-    printf("pid %lu private %llu handles %lu threads %lu\n", static_cast<unsigned long>(pid), figures.privateBytes,
-           figures.handles, figures.threads);
+    printf("pid %lu private %llu committed %llu handles %lu threads %lu\n", static_cast<unsigned long>(pid),
+           figures.privateBytes, figures.committedBytes, figures.handles, figures.threads);
 }
 
 int ReportByName(const char* name) {
@@ -94,7 +114,9 @@ int ReportByName(const char* name) {
     list.Each([&](DWORD pid, const UNICODE_STRING& image, const Figures& figures) {
         size_t length = image.Length / sizeof(wchar_t);
         if (!image.Buffer || length != wcslen(wide) || _wcsnicmp(image.Buffer, wide, length) != 0) return;
-        Print(pid, figures);
+        Figures withCommitted = figures;
+        withCommitted.committedBytes = CommittedBytesOf(pid);
+        Print(pid, withCommitted);
         found++;
     });
     if (!found) fprintf(stderr, "proc_stats: no process named %s\n", name);
@@ -128,8 +150,12 @@ int RunChild(const char* tag) {
     char* memory = static_cast<char*>(VirtualAlloc(nullptr, kChildBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     if (!memory) return 4;
     for (unsigned i = 0; i < kChildBytes; i += 4096) memory[i] = 1;   // resident, not only committed
+    // Committed and never touched: Windows counts it as private bytes, Wine's figure does not.
+    if (!VirtualAlloc(nullptr, kChildBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) return 4;
     for (int i = 0; i < kChildEvents; ++i) CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    for (int i = 0; i < kChildThreads; ++i) CreateThread(nullptr, 0, Idle, stop, 0, nullptr);
+    // Small stacks, so that the committed figure shows the memory above rather than the threads.
+    for (int i = 0; i < kChildThreads; ++i)
+        CreateThread(nullptr, 64 << 10, Idle, stop, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     SetEvent(taken);
     WaitForSingleObject(stop, INFINITE);
     return 0;
@@ -171,8 +197,11 @@ int RunCheck() {
     ok = Read(child.dwProcessId, after) && ok;
     Print(child.dwProcessId, before);
     Print(child.dwProcessId, after);
+    // Wine's private bytes see the written memory only, Windows' the committed memory too.
     ok = Expect("private bytes", static_cast<long long>(after.privateBytes - before.privateBytes), kChildBytes,
-                kChildBytes + (8 << 20)) && ok;
+                2 * kChildBytes + (8 << 20)) && ok;
+    ok = Expect("committed bytes", static_cast<long long>(after.committedBytes - before.committedBytes),
+                2 * kChildBytes, 2 * kChildBytes + (8 << 20)) && ok;
     // Windows counts the threads' handles too, Wine 8 only the events.
     ok = Expect("handles", static_cast<long long>(after.handles) - before.handles, kChildEvents,
                 kChildEvents + kChildThreads + 8) && ok;

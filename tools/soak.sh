@@ -78,8 +78,8 @@ say() { printf '[%4d s] %s\n' $((SECONDS - play_start)) "$*"; }
 
 # ---- the game's figures ----
 
-sample_times=() sample_private=() sample_windows=() sample_handles=() sample_threads=() sample_committed=()
-# Private bytes as Windows counts them (sample_windows): the committed pages of the game's private
+sample_times=() sample_private=() sample_committed=() sample_handles=() sample_threads=() sample_vmdata=()
+# Private bytes as Windows counts them (sample_committed): the committed pages of the game's private
 # allocations, read by proc_stats from its address space; the rule judges these. Wine answers
 # "private bytes" itself with the process's resident anonymous memory (sample_private), which also
 # grows while memory committed long before is touched for the first time: Direct3D commits its
@@ -87,7 +87,7 @@ sample_times=() sample_private=() sample_windows=() sample_handles=() sample_thr
 # shows it with no game code). The table shows that figure too, and the private writable mappings
 # of the game's process as Linux counts them (VmData, in KiB; nothing where /proc does not show
 # the process).
-committed_kib() {
+vmdata_kib() {
     awk '/^VmData:/ { print $2; found = 1 } END { exit !found }' "/proc/$KH_GAME_PID/status" 2>/dev/null
 }
 take_sample() {
@@ -99,10 +99,10 @@ take_sample() {
     fi
     sample_times+=($((SECONDS - play_start)))
     sample_private+=("${BASH_REMATCH[1]}")
-    sample_windows+=("${BASH_REMATCH[2]}")
+    sample_committed+=("${BASH_REMATCH[2]}")
     sample_handles+=("${BASH_REMATCH[3]}")
     sample_threads+=("${BASH_REMATCH[4]}")
-    sample_committed+=("$(committed_kib)")
+    sample_vmdata+=("$(vmdata_kib)")
     say "sample: private ${BASH_REMATCH[1]} bytes (committed ${BASH_REMATCH[2]}), ${BASH_REMATCH[3]} handles, ${BASH_REMATCH[4]} threads"
 }
 
@@ -387,18 +387,18 @@ printf '%6s %14s %8s %14s %8s %7s %6s %7s %11s %8s\n' "time s" "private bytes" "
 ref=-1
 for i in "${!sample_times[@]}"; do
     [ "$ref" -lt 0 ] && [ "${sample_times[i]}" -ge "$interval" ] && ref=$i
-    dp="" dw="" dh="" dc=""
+    dp="" dc="" dh="" dv=""
     if [ "$ref" -ge 0 ]; then
         dp=$(( (sample_private[i] - sample_private[ref]) / 1024 ))
-        dw=$(( (sample_windows[i] - sample_windows[ref]) / 1024 ))
+        dc=$(( (sample_committed[i] - sample_committed[ref]) / 1024 ))
         dh=$((sample_handles[i] - sample_handles[ref]))
-        [ -n "${sample_committed[i]}" ] && [ -n "${sample_committed[ref]}" ] &&
-            dc=$((sample_committed[i] - sample_committed[ref]))
+        [ -n "${sample_vmdata[i]}" ] && [ -n "${sample_vmdata[ref]}" ] &&
+            dv=$((sample_vmdata[i] - sample_vmdata[ref]))
     fi
     printf '%6s %14s %8s %14s %8s %7s %6s %7s %11s %8s\n' "${sample_times[i]}" "${sample_private[i]}" "$dp" \
-        "${sample_windows[i]}" "$dw" "${sample_handles[i]}" "$dh" "${sample_threads[i]}" "${sample_committed[i]}" "$dc"
+        "${sample_committed[i]}" "$dc" "${sample_handles[i]}" "$dh" "${sample_threads[i]}" "${sample_vmdata[i]}" "$dv"
     if [ "$ref" -ge 0 ]; then
-        [ "${dw#-}" -le 1024 ] || problem "private bytes at ${sample_times[i]} s are $dw KiB from the first interval's"
+        [ "${dc#-}" -le 1024 ] || problem "private bytes at ${sample_times[i]} s are $dc KiB from the first interval's"
         [ "${dh#-}" -le 5 ] || problem "handles at ${sample_times[i]} s are $dh from the first interval's"
     fi
 done

@@ -162,10 +162,11 @@ console() {
     tick
 }
 # A click anywhere may meet the menu open (a random Escape), and the menu's Quit Game would end
-# the run as a player would; a point on it (x 645-790, y 520-560, with a margin) moves below it.
+# the run as a player would; a point on it (drawn at x 645-790, y 481-520; with a margin) moves
+# below it.
 click_at() {
     local x=$1 y=$2
-    [ "$x" -ge 640 ] && [ "$x" -le 795 ] && [ "$y" -ge 515 ] && [ "$y" -le 565 ] && y=575
+    [ "$x" -ge 640 ] && [ "$x" -le 795 ] && [ "$y" -ge 475 ] && [ "$y" -le 527 ] && y=540
     kh_mouse_move "$x" "$y"
     sleep 0.3
     timeout 10 xdotool mousedown 1

@@ -127,6 +127,33 @@ bool CreateDirect3DDevice(HWND window) {
     return true;
 }
 
+// Under Wine the first draw on a device costs some tens of milliseconds on its drawing thread
+// (setting up the rasteriser and compiling a first pipeline), and the game thread meets that wait
+// at its first frame. Queued here, right after the device is made, it overlaps the loading. The
+// triangle covers a few pixels in the back buffer's top-left corner, which every frame clears or
+// paints over before anything is presented.
+void StartFirstDraw() {
+    struct Vertex {
+        float x, y, z, rhw;
+        D3DCOLOR colour;
+    };
+    const Vertex triangle[3] = {
+        {0.0f, 0.0f, 0.0f, 1.0f, 0xFF000000},
+        {4.0f, 0.0f, 0.0f, 1.0f, 0xFF000000},
+        {0.0f, 4.0f, 0.0f, 1.0f, 0xFF000000},
+    };
+    DWORD fvf = 0, lighting = TRUE;
+    g_device->GetFVF(&fvf);
+    g_device->GetRenderState(D3DRS_LIGHTING, &lighting);
+    g_device->BeginScene();
+    g_device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    g_device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    g_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(Vertex));
+    g_device->SetRenderState(D3DRS_LIGHTING, lighting);
+    g_device->SetFVF(fvf);
+    g_device->EndScene();
+}
+
 void SetFixedStates() {
     D3DXMatrixIdentity(&g_identityMatrix);
     for (const RenderStateValue& entry : kBlendStates)

@@ -18,6 +18,10 @@ extern D3DXMATRIX g_identityMatrix;           // parent transform of the chest's
 // can be drawn then. The thread's last error holds the device's failure code in that case.
 bool CreateDirect3DDevice(HWND window);
 
+// Draws one tiny triangle, so that the device's one-time work for its first draw starts now and
+// runs beside the loading that follows rather than in the first frame. Changes no state.
+void StartFirstDraw();
+
 // Sets the global ambient colour, the directional light 0 and the initial material.
 void InitLights();
 

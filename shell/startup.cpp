@@ -13,6 +13,7 @@
 
 bool InitDirect3D(HWND window) {
     if (!CreateDirect3DDevice(window)) return false;
+    StartFirstDraw();
 
     // The audio engine is created through COM, so COM starts here on the main thread.
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);

@@ -62,25 +62,32 @@ HRESULT Mesh::GetDevice(LPDIRECT3DDEVICE9* ppDevice) {
     return S_OK;
 }
 
-HRESULT Mesh::Lock(LockState& state, DWORD flags, bool geometry) {
+HRESULT Mesh::Lock(LockState& state, DWORD flags, bool* deviceStale) {
     ++state.count;
     if (!(flags & D3DLOCK_READONLY)) {
         state.writing = true;
-        if (geometry) MarkGeometryWritten();
+        if (deviceStale) {
+            m_geometryDirty = true;
+            *deviceStale = true;
+        }
     }
     return S_OK;
 }
 
+// Releasing the last write lock on the vertices or indices completes a change of the geometry.
 HRESULT Mesh::Unlock(LockState& state) {
     if (state.count == 0) return D3DERR_INVALIDCALL;
-    if (--state.count == 0) state.writing = false;
+    if (--state.count > 0) return S_OK;
+    bool wrote = state.writing;
+    state.writing = false;
+    if (wrote && &state != &m_attributeLock) RefreshDeviceCopy();
     return S_OK;
 }
 
 HRESULT Mesh::LockVertexBuffer(DWORD Flags, LPVOID* ppData) {
     if (!ppData) return D3DERR_INVALIDCALL;
     *ppData = m_vertices.data();
-    return Lock(m_vertexLock, Flags, true);
+    return Lock(m_vertexLock, Flags, &m_deviceVerticesStale);
 }
 
 HRESULT Mesh::UnlockVertexBuffer() { return Unlock(m_vertexLock); }
@@ -88,7 +95,7 @@ HRESULT Mesh::UnlockVertexBuffer() { return Unlock(m_vertexLock); }
 HRESULT Mesh::LockIndexBuffer(DWORD Flags, LPVOID* ppData) {
     if (!ppData) return D3DERR_INVALIDCALL;
     *ppData = m_indices.data();
-    return Lock(m_indexLock, Flags, true);
+    return Lock(m_indexLock, Flags, &m_deviceIndicesStale);
 }
 
 HRESULT Mesh::UnlockIndexBuffer() { return Unlock(m_indexLock); }
@@ -96,7 +103,7 @@ HRESULT Mesh::UnlockIndexBuffer() { return Unlock(m_indexLock); }
 HRESULT Mesh::LockAttributeBuffer(DWORD Flags, DWORD** ppData) {
     if (!ppData) return D3DERR_INVALIDCALL;
     *ppData = m_attributes.data();
-    return Lock(m_attributeLock, Flags, false);
+    return Lock(m_attributeLock, Flags, nullptr);
 }
 
 HRESULT Mesh::UnlockAttributeBuffer() { return Unlock(m_attributeLock); }
@@ -132,6 +139,7 @@ HRESULT Mesh::CloneMeshFVF(DWORD Options, DWORD FVF, LPDIRECT3DDEVICE9 pD3DDevic
     }
     clone->m_attributes = m_attributes;
     clone->m_attributeTable = m_attributeTable;
+    clone->RefreshDeviceCopy();
     *ppCloneMesh = clone;
     return S_OK;
 }
@@ -158,8 +166,9 @@ const Bvh* Mesh::SearchTree() {
 }
 
 #if !defined(_WIN32)
-// Natively there is no device to draw with.
+// Natively there is no device to draw with, and so no device copy to keep.
 HRESULT Mesh::DrawSubset(DWORD AttribId) { return D3DERR_INVALIDCALL; }
+void Mesh::RefreshDeviceCopy() {}
 #endif
 
 HRESULT WINAPI D3DXCreateMeshFVF(DWORD NumFaces, DWORD NumVertices, DWORD Options, DWORD FVF,

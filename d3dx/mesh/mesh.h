@@ -47,6 +47,12 @@ public:
     HRESULT STDMETHODCALLTYPE SetAttributeTable(const D3DXATTRIBUTERANGE* pAttribTable,
                                                 DWORD cAttribTableSize) override;
 
+#if defined(_WIN32)
+    // The device's copy as it stands, for tests: null until the geometry was first written.
+    IDirect3DVertexBuffer9* DeviceVertices() const { return m_deviceVertices; }
+    IDirect3DIndexBuffer9* DeviceIndices() const { return m_deviceIndices; }
+#endif
+
     MeshGeometry Geometry() const;
     // The search tree for the current geometry, rebuilt first when the geometry was written since
     // the last build; NULL while a write lock on the vertices or indices is still open.
@@ -60,18 +66,22 @@ private:
     };
 
     Mesh() = default;
-    HRESULT Lock(LockState& state, DWORD flags, bool geometry);
+    // deviceStale: the flag of the device's copy of what the lock opens (null for attributes).
+    HRESULT Lock(LockState& state, DWORD flags, bool* deviceStale);
     HRESULT Unlock(LockState& state);
     void SortFacesByAttribute(std::vector<DWORD>* faceRemap);
     void BuildAttributeTable();
     bool IsIndex32() const { return (m_options & D3DXMESH_32BIT) != 0; }
     UINT IndexSize() const { return IsIndex32() ? 4 : 2; }
-    // After the vertices or indices may have changed: the search tree and the device's copy are
-    // both out of date.
-    void MarkGeometryWritten() {
+    // After the indices changed in place: the search tree and the device's index buffer are out
+    // of date.
+    void MarkIndicesWritten() {
         m_geometryDirty = true;
-        m_deviceStale = true;
+        m_deviceIndicesStale = true;
     }
+    // Brings the device's copy up to date once no write lock on the geometry is open; nothing
+    // without a device (and natively, where there is none).
+    void RefreshDeviceCopy();
 #if defined(_WIN32)
     // The device's copy of the geometry (mesh_draw_win.cpp).
     HRESULT UpdateDeviceBuffers();
@@ -88,7 +98,8 @@ private:
     LockState m_vertexLock, m_indexLock, m_attributeLock;
     bool m_geometryDirty = true;  // written since the search tree was built
     std::unique_ptr<Bvh> m_tree;
-    bool m_deviceStale = true;  // written since the device buffers were filled
+    // Written since that device buffer was filled (or it was never made).
+    bool m_deviceVerticesStale = true, m_deviceIndicesStale = true;
 #if defined(_WIN32)
     IDirect3DVertexBuffer9* m_deviceVertices = nullptr;
     IDirect3DIndexBuffer9* m_deviceIndices = nullptr;

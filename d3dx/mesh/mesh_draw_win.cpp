@@ -1,11 +1,17 @@
 // ID3DXMesh::DrawSubset on Windows: draws the faces of one attribute group with the device the
 // mesh was created with, from device vertex and index buffers that mirror the mesh's memory.
 //
-// The buffers are made on the first draw and filled again only after the geometry was opened
-// for writing (a lock without D3DLOCK_READONLY, or face sorting), so an unchanged mesh costs no
-// upload per frame. They live in the managed pool whatever pool the mesh options name: the
-// mesh's own copy in process memory is the system-memory one, and managed buffers survive a
-// device reset. A mesh without an attribute table draws nothing.
+// The buffers live in the managed pool whatever pool the mesh options name: the mesh's own copy
+// in process memory is the system-memory one, and managed buffers survive a device reset. A mesh
+// without an attribute table draws nothing.
+//
+// The device's copy is brought up to date when a change of the geometry is complete (the last
+// write lock released, a clone filled, faces sorted), and only the buffer that changed is filled
+// again; an unchanged mesh costs no upload per frame. Making and first filling a device buffer
+// can make the caller wait until the device has done all the work queued before it (under Wine,
+// its drawing thread compiling the first frame's pipelines), so that happens while the game
+// loads, not in the middle of its first frame. A draw still fills whatever is out of date, for a
+// draw made while a write lock is open.
 #include <cstring>
 
 #include "d3dx/mesh/mesh.h"
@@ -32,21 +38,24 @@ HRESULT Mesh::UpdateDeviceBuffers() {
         DWORD vertexUsage = usage | ((m_options & D3DXMESH_VB_SOFTWAREPROCESSING) ? D3DUSAGE_SOFTWAREPROCESSING : 0);
         hr = m_device->CreateVertexBuffer((UINT)m_vertices.size(), vertexUsage, m_fvf, D3DPOOL_MANAGED,
                                           &m_deviceVertices, nullptr);
+        m_deviceVerticesStale = true;
     }
     if (SUCCEEDED(hr) && !m_deviceIndices) {
         DWORD indexUsage = usage | ((m_options & D3DXMESH_IB_SOFTWAREPROCESSING) ? D3DUSAGE_SOFTWAREPROCESSING : 0);
         hr = m_device->CreateIndexBuffer((UINT)m_indices.size(), indexUsage,
                                          IsIndex32() ? D3DFMT_INDEX32 : D3DFMT_INDEX16, D3DPOOL_MANAGED,
                                          &m_deviceIndices, nullptr);
+        m_deviceIndicesStale = true;
     }
-    if (SUCCEEDED(hr)) hr = Fill(m_deviceVertices, m_vertices);
-    if (SUCCEEDED(hr)) hr = Fill(m_deviceIndices, m_indices);
+    if (SUCCEEDED(hr) && m_deviceVerticesStale) hr = Fill(m_deviceVertices, m_vertices);
+    if (SUCCEEDED(hr) && m_deviceIndicesStale) hr = Fill(m_deviceIndices, m_indices);
     if (FAILED(hr)) {
         ReleaseDeviceBuffers();
         return hr;
     }
     // While a write lock is still open the caller may go on writing: fill again next time.
-    m_deviceStale = m_vertexLock.writing || m_indexLock.writing;
+    m_deviceVerticesStale = m_vertexLock.writing;
+    m_deviceIndicesStale = m_indexLock.writing;
     return S_OK;
 }
 
@@ -55,7 +64,15 @@ void Mesh::ReleaseDeviceBuffers() {
     if (m_deviceIndices) m_deviceIndices->Release();
     m_deviceVertices = nullptr;
     m_deviceIndices = nullptr;
-    m_deviceStale = true;
+    m_deviceVerticesStale = m_deviceIndicesStale = true;
+}
+
+// A failure here is not lost: the buffers stay out of date and the next draw tries again and
+// returns the error.
+void Mesh::RefreshDeviceCopy() {
+    if (!m_device || m_vertexLock.writing || m_indexLock.writing) return;
+    if (m_deviceVertices && m_deviceIndices && !m_deviceVerticesStale && !m_deviceIndicesStale) return;
+    UpdateDeviceBuffers();
 }
 
 HRESULT Mesh::DrawSubset(DWORD AttribId) {
@@ -64,7 +81,7 @@ HRESULT Mesh::DrawSubset(DWORD AttribId) {
     for (const D3DXATTRIBUTERANGE& r : m_attributeTable) {
         if (r.AttribId != AttribId || r.FaceCount == 0 || r.VertexCount == 0) continue;
         if (!ready) {
-            if (m_deviceStale || !m_deviceVertices) {
+            if (m_deviceVerticesStale || m_deviceIndicesStale || !m_deviceVertices) {
                 HRESULT hr = UpdateDeviceBuffers();
                 if (FAILED(hr)) return hr;
             }

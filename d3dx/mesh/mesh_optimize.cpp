@@ -32,7 +32,7 @@ void Mesh::SortFacesByAttribute(std::vector<DWORD>* faceRemap) {
     }
     m_indices.swap(indices);
     m_attributes.swap(attributes);
-    MarkGeometryWritten();
+    MarkIndicesWritten();
 }
 
 // One range per run of equal attributes, with the span of vertices its faces use.
@@ -71,6 +71,7 @@ HRESULT Mesh::OptimizeInplace(DWORD Flags, const DWORD* pAdjacencyIn, DWORD* pAd
     bool moved = false;
     if ((Flags & kSortFlags) && !sorted) {
         SortFacesByAttribute(&order);
+        RefreshDeviceCopy();
         sorted = moved = true;
     }
     if (sorted) BuildAttributeTable();

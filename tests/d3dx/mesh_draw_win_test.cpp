@@ -4,11 +4,15 @@
 // shows in the next draw, also when the draw came while the lock was still open; and an unchanged
 // mesh is drawn from the same device buffers without filling them again, which shows by
 // overwriting the device's copy behind the mesh's back: the next draw must show that copy.
+// The device's copy is made and kept current as each change completes, before any draw, so that
+// no first draw has to make a buffer.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "d3dx/d3dx9.h"
+#include "d3dx/mesh/mesh.h"
 #include "tests/d3dx/draw_test_util.h"
 
 namespace {
@@ -228,6 +232,73 @@ TEST_F(MeshDraw, WritesThroughTheMeshShowInTheNextDraw) {
     PutSquare(v + 4, movedB);
     mesh->UnlockVertexBuffer();
     EXPECT_TRUE(Shows(Draw(mesh, 0), {movedB})) << "written after that draw";
+    EXPECT_EQ(mesh->Release(), 0u);
+}
+
+// Whether the device's buffers hold the mesh's own vertices and indices, byte for byte.
+::testing::AssertionResult DeviceCopyMatches(LPD3DXMESH mesh) {
+    d3dx_internal::Mesh* impl = nullptr;
+    if (FAILED(mesh->QueryInterface(kIID_KestraneMeshImpl, (void**)&impl)) || !impl)
+        return ::testing::AssertionFailure() << "not the layer's mesh";
+    impl->Release();  // the caller holds the mesh
+    IDirect3DVertexBuffer9* vertices = impl->DeviceVertices();
+    IDirect3DIndexBuffer9* indices = impl->DeviceIndices();
+    if (!vertices || !indices) return ::testing::AssertionFailure() << "no device copy";
+    const UINT vertexBytes = mesh->GetNumVertices() * mesh->GetNumBytesPerVertex();
+    const UINT indexBytes = mesh->GetNumFaces() * 3 * ((mesh->GetOptions() & D3DXMESH_32BIT) ? 4 : 2);
+    void *own = nullptr, *copy = nullptr;
+    bool same = true;
+    mesh->LockVertexBuffer(D3DLOCK_READONLY, &own);
+    if (SUCCEEDED(vertices->Lock(0, 0, &copy, D3DLOCK_READONLY))) {
+        same = memcmp(own, copy, vertexBytes) == 0;
+        vertices->Unlock();
+    }
+    mesh->UnlockVertexBuffer();
+    if (!same) return ::testing::AssertionFailure() << "the device's vertices differ";
+    mesh->LockIndexBuffer(D3DLOCK_READONLY, &own);
+    if (SUCCEEDED(indices->Lock(0, 0, &copy, D3DLOCK_READONLY))) {
+        same = memcmp(own, copy, indexBytes) == 0;
+        indices->Unlock();
+    }
+    mesh->UnlockIndexBuffer();
+    if (!same) return ::testing::AssertionFailure() << "the device's indices differ";
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(MeshDraw, TheDeviceCopyIsCurrentAsSoonAsAChangeIsComplete) {
+    // Written through its locks and sorted, never drawn.
+    LPD3DXMESH mesh = MakeSquares(device_, D3DXMESH_SYSTEMMEM);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_TRUE(DeviceCopyMatches(mesh)) << "after loading";
+
+    LPD3DXMESH clone = nullptr;
+    ASSERT_EQ(mesh->CloneMeshFVF(D3DXMESH_MANAGED | D3DXMESH_32BIT, kFvf, device_, &clone), S_OK);
+    EXPECT_TRUE(DeviceCopyMatches(clone)) << "a clone, with wider indices";
+
+    // Rewritten: the copy follows when the lock is released, not while it is open, and in the
+    // same buffers.
+    d3dx_internal::Mesh* impl = nullptr;
+    ASSERT_EQ(mesh->QueryInterface(kIID_KestraneMeshImpl, (void**)&impl), S_OK);
+    IDirect3DVertexBuffer9* before = impl->DeviceVertices();
+    Vertex* v = nullptr;
+    ASSERT_EQ(mesh->LockVertexBuffer(0, (void**)&v), S_OK);
+    PutSquare(v, {kA.left + 32.0f, kA.top, kRed});
+    EXPECT_FALSE(DeviceCopyMatches(mesh)) << "while the lock is open";
+    mesh->UnlockVertexBuffer();
+    EXPECT_TRUE(DeviceCopyMatches(mesh)) << "after the lock";
+    EXPECT_EQ(impl->DeviceVertices(), before);
+    impl->Release();
+
+    // A face sort reorders the indices only.
+    DWORD* attributes = nullptr;
+    ASSERT_EQ(mesh->LockAttributeBuffer(0, &attributes), S_OK);
+    attributes[0] = attributes[1] = 1;
+    attributes[2] = attributes[3] = 0;
+    mesh->UnlockAttributeBuffer();
+    ASSERT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_ATTRSORT, nullptr, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_TRUE(DeviceCopyMatches(mesh)) << "after a face sort";
+
+    EXPECT_EQ(clone->Release(), 0u);
     EXPECT_EQ(mesh->Release(), 0u);
 }
 

@@ -5,7 +5,8 @@
 
 #include <windows.h>
 
-// Creates the Direct3D object and the device on the window and switches lighting on, initialises
+// Creates the Direct3D object and the device on the window and switches lighting on, queues the
+// device's first draw (StartFirstDraw) so that its one-time work overlaps the loading, initialises
 // COM and creates the audio engine with its mastering voice, loads every graphics asset
 // (LoadGraphics), sets the light, the material, the blend and sampler states, and resets the
 // typed line, logging each step. Returns false when the Direct3D object or the device could not

@@ -77,6 +77,17 @@ LPD3DXMESH MakeSquares(IDirect3DDevice9* device, DWORD options) {
     return mesh;
 }
 
+// The squares swap attributes and the faces are sorted again: square B's faces come first in the
+// index buffer.
+bool SwapAttributesAndSort(LPD3DXMESH mesh) {
+    DWORD* attributes = nullptr;
+    if (FAILED(mesh->LockAttributeBuffer(0, &attributes))) return false;
+    attributes[0] = attributes[1] = 1;
+    attributes[2] = attributes[3] = 0;
+    mesh->UnlockAttributeBuffer();
+    return SUCCEEDED(mesh->OptimizeInplace(D3DXMESHOPT_ATTRSORT, nullptr, nullptr, nullptr, nullptr));
+}
+
 class MeshDraw : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -235,33 +246,34 @@ TEST_F(MeshDraw, WritesThroughTheMeshShowInTheNextDraw) {
     EXPECT_EQ(mesh->Release(), 0u);
 }
 
+// Whether a device buffer holds the given bytes at its start.
+template <class Buffer>
+bool SameBytes(Buffer* buffer, const void* own, UINT bytes) {
+    void* copy = nullptr;
+    if (FAILED(buffer->Lock(0, 0, &copy, D3DLOCK_READONLY))) return false;
+    bool same = memcmp(own, copy, bytes) == 0;
+    buffer->Unlock();
+    return same;
+}
+
 // Whether the device's buffers hold the mesh's own vertices and indices, byte for byte.
 ::testing::AssertionResult DeviceCopyMatches(LPD3DXMESH mesh) {
     d3dx_internal::Mesh* impl = nullptr;
     if (FAILED(mesh->QueryInterface(kIID_KestraneMeshImpl, (void**)&impl)) || !impl)
         return ::testing::AssertionFailure() << "not the layer's mesh";
     impl->Release();  // the caller holds the mesh
-    IDirect3DVertexBuffer9* vertices = impl->DeviceVertices();
-    IDirect3DIndexBuffer9* indices = impl->DeviceIndices();
-    if (!vertices || !indices) return ::testing::AssertionFailure() << "no device copy";
+    if (!impl->DeviceVertices() || !impl->DeviceIndices()) return ::testing::AssertionFailure() << "no device copy";
     const UINT vertexBytes = mesh->GetNumVertices() * mesh->GetNumBytesPerVertex();
     const UINT indexBytes = mesh->GetNumFaces() * 3 * ((mesh->GetOptions() & D3DXMESH_32BIT) ? 4 : 2);
-    void *own = nullptr, *copy = nullptr;
-    bool same = true;
+    void* own = nullptr;
     mesh->LockVertexBuffer(D3DLOCK_READONLY, &own);
-    if (SUCCEEDED(vertices->Lock(0, 0, &copy, D3DLOCK_READONLY))) {
-        same = memcmp(own, copy, vertexBytes) == 0;
-        vertices->Unlock();
-    }
+    bool vertices = SameBytes(impl->DeviceVertices(), own, vertexBytes);
     mesh->UnlockVertexBuffer();
-    if (!same) return ::testing::AssertionFailure() << "the device's vertices differ";
     mesh->LockIndexBuffer(D3DLOCK_READONLY, &own);
-    if (SUCCEEDED(indices->Lock(0, 0, &copy, D3DLOCK_READONLY))) {
-        same = memcmp(own, copy, indexBytes) == 0;
-        indices->Unlock();
-    }
+    bool indices = SameBytes(impl->DeviceIndices(), own, indexBytes);
     mesh->UnlockIndexBuffer();
-    if (!same) return ::testing::AssertionFailure() << "the device's indices differ";
+    if (!vertices) return ::testing::AssertionFailure() << "the device's vertices differ";
+    if (!indices) return ::testing::AssertionFailure() << "the device's indices differ";
     return ::testing::AssertionSuccess();
 }
 
@@ -290,12 +302,7 @@ TEST_F(MeshDraw, TheDeviceCopyIsCurrentAsSoonAsAChangeIsComplete) {
     impl->Release();
 
     // A face sort reorders the indices only.
-    DWORD* attributes = nullptr;
-    ASSERT_EQ(mesh->LockAttributeBuffer(0, &attributes), S_OK);
-    attributes[0] = attributes[1] = 1;
-    attributes[2] = attributes[3] = 0;
-    mesh->UnlockAttributeBuffer();
-    ASSERT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_ATTRSORT, nullptr, nullptr, nullptr, nullptr), S_OK);
+    ASSERT_TRUE(SwapAttributesAndSort(mesh));
     EXPECT_TRUE(DeviceCopyMatches(mesh)) << "after a face sort";
 
     EXPECT_EQ(clone->Release(), 0u);
@@ -306,13 +313,7 @@ TEST_F(MeshDraw, SortingFacesAfterADrawShowsInTheNextDraw) {
     LPD3DXMESH mesh = MakeSquares(device_, D3DXMESH_SYSTEMMEM);
     ASSERT_NE(mesh, nullptr);
     ASSERT_TRUE(Shows(Draw(mesh, 0), {kA}));
-    // The squares swap attributes; sorting puts square B's faces first in the index buffer.
-    DWORD* attributes = nullptr;
-    ASSERT_EQ(mesh->LockAttributeBuffer(0, &attributes), S_OK);
-    attributes[0] = attributes[1] = 1;
-    attributes[2] = attributes[3] = 0;
-    mesh->UnlockAttributeBuffer();
-    ASSERT_EQ(mesh->OptimizeInplace(D3DXMESHOPT_ATTRSORT, nullptr, nullptr, nullptr, nullptr), S_OK);
+    ASSERT_TRUE(SwapAttributesAndSort(mesh));
     EXPECT_TRUE(Shows(Draw(mesh, 0), {kB}));
     EXPECT_TRUE(Shows(Draw(mesh, 1), {kA}));
     EXPECT_EQ(mesh->Release(), 0u);

@@ -31,6 +31,8 @@ HRESULT Fill(Buffer* buffer, const std::vector<BYTE>& bytes) {
 
 }  // namespace
 
+// Makes the buffers that are missing and fills those that are out of date (a buffer that was
+// never made is out of date: ReleaseDeviceBuffers and a new mesh say so).
 HRESULT Mesh::UpdateDeviceBuffers() {
     DWORD usage = D3DUSAGE_WRITEONLY;
     HRESULT hr = S_OK;
@@ -38,14 +40,12 @@ HRESULT Mesh::UpdateDeviceBuffers() {
         DWORD vertexUsage = usage | ((m_options & D3DXMESH_VB_SOFTWAREPROCESSING) ? D3DUSAGE_SOFTWAREPROCESSING : 0);
         hr = m_device->CreateVertexBuffer((UINT)m_vertices.size(), vertexUsage, m_fvf, D3DPOOL_MANAGED,
                                           &m_deviceVertices, nullptr);
-        m_deviceVerticesStale = true;
     }
     if (SUCCEEDED(hr) && !m_deviceIndices) {
         DWORD indexUsage = usage | ((m_options & D3DXMESH_IB_SOFTWAREPROCESSING) ? D3DUSAGE_SOFTWAREPROCESSING : 0);
         hr = m_device->CreateIndexBuffer((UINT)m_indices.size(), indexUsage,
                                          IsIndex32() ? D3DFMT_INDEX32 : D3DFMT_INDEX16, D3DPOOL_MANAGED,
                                          &m_deviceIndices, nullptr);
-        m_deviceIndicesStale = true;
     }
     if (SUCCEEDED(hr) && m_deviceVerticesStale) hr = Fill(m_deviceVertices, m_vertices);
     if (SUCCEEDED(hr) && m_deviceIndicesStale) hr = Fill(m_deviceIndices, m_indices);
@@ -70,9 +70,7 @@ void Mesh::ReleaseDeviceBuffers() {
 // A failure here is not lost: the buffers stay out of date and the next draw tries again and
 // returns the error.
 void Mesh::RefreshDeviceCopy() {
-    if (!m_device || m_vertexLock.writing || m_indexLock.writing) return;
-    if (m_deviceVertices && m_deviceIndices && !m_deviceVerticesStale && !m_deviceIndicesStale) return;
-    UpdateDeviceBuffers();
+    if (m_device && !m_vertexLock.writing && !m_indexLock.writing) UpdateDeviceBuffers();
 }
 
 HRESULT Mesh::DrawSubset(DWORD AttribId) {
@@ -81,10 +79,8 @@ HRESULT Mesh::DrawSubset(DWORD AttribId) {
     for (const D3DXATTRIBUTERANGE& r : m_attributeTable) {
         if (r.AttribId != AttribId || r.FaceCount == 0 || r.VertexCount == 0) continue;
         if (!ready) {
-            if (m_deviceVerticesStale || m_deviceIndicesStale || !m_deviceVertices) {
-                HRESULT hr = UpdateDeviceBuffers();
-                if (FAILED(hr)) return hr;
-            }
+            HRESULT hr = UpdateDeviceBuffers();   // nothing to do unless something is out of date
+            if (FAILED(hr)) return hr;
             m_device->SetStreamSource(0, m_deviceVertices, 0, m_layout.size);
             m_device->SetIndices(m_deviceIndices);
             m_device->SetFVF(m_fvf);

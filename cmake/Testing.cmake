@@ -2,7 +2,12 @@
 #
 # kestrane_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [WINDOWS_ONLY] [NATIVE_ONLY])
 #   A GoogleTest executable registered with ctest. Windows builds run it under Wine through
-#   the cross-compiling emulator; the test's working directory is its build folder.
+#   the cross-compiling emulator; the test's working directory is its build folder. Its main
+#   (tests/test_main.cpp) exits KESTRANE_SKIP_CODE when cases skipped and none failed, and ctest
+#   lists the program as skipped: one skipped case makes the whole program a skip, never a pass.
+# KESTRANE_SKIP_CODE: the exit code of a test that could not judge (77); a script test that may
+#   skip part of its cases exits with it and prints a "skipped: why" line per part, and its
+#   registration sets SKIP_RETURN_CODE to it.
 # kestrane_add_fuzzer(NAME name SOURCES a.cpp ... LIBS lib ...)
 #   A libFuzzer target, built only with KESTRANE_FUZZ.
 
@@ -18,15 +23,28 @@ else()
   set(KESTRANE_EXE_FORMAT pei-i386)
 endif()
 
+set(KESTRANE_SKIP_CODE 77)
+
+# Third-party files the readers are tested against live beside the clone, not in it. Without
+# them those tests skip (and are counted as skipped) and the fuzzers start without those seeds:
+# say so where it is easy to miss, once per configure.
+set(KESTRANE_FIXTURES_DIR "${CMAKE_SOURCE_DIR}/../shared/fixtures")
+if(KESTRANE_TESTS AND NOT IS_DIRECTORY "${KESTRANE_FIXTURES_DIR}")
+  message(WARNING "No third-party fixtures at ${KESTRANE_FIXTURES_DIR}: the reader tests that use "
+                  "them will be counted as skipped, and the fuzzers lack those seeds.")
+endif()
+
 set(KESTRANE_GTEST_DIR /usr/src/googletest CACHE PATH "GoogleTest sources (Debian googletest)")
 
 macro(kestrane_use_gtest)
-  if(NOT TARGET gtest_main)
+  if(NOT TARGET kestrane_test_main)
     set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
     set(gtest_disable_pthreads ${KESTRANE_WINDOWS} CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
     add_subdirectory(${KESTRANE_GTEST_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    add_library(kestrane_test_main STATIC ${CMAKE_SOURCE_DIR}/tests/test_main.cpp)
+    target_link_libraries(kestrane_test_main PUBLIC gtest)
   endif()
 endmacro()
 
@@ -40,12 +58,13 @@ function(kestrane_add_test)
   endif()
   kestrane_use_gtest()
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} gmock gtest_main)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} gmock kestrane_test_main)
   target_compile_definitions(${T_NAME} PRIVATE
     KESTRANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     KESTRANE_VERSION="${PROJECT_VERSION}"
-    KESTRANE_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/../shared/fixtures")
+    KESTRANE_FIXTURES_DIR="${KESTRANE_FIXTURES_DIR}")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${T_NAME} PROPERTIES SKIP_RETURN_CODE ${KESTRANE_SKIP_CODE})
 endfunction()
 
 function(kestrane_add_fuzzer)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test of both builds from a clean clone, set-up included, and ends with one line
 # "N passed, N failed, N skipped" (ctest tests of all builds plus fuzzer runs). Exits non-zero on
-# any failure.
+# any failure. A test program that skipped any of its cases (no ../shared/fixtures beside the
+# clone, no emulator, no effect compiler) counts as skipped, never as passed, and what it skipped
+# is listed after its build's ctest run.
 #   1. tools/setup.sh (installs what is missing; needs root the first time)
 #   2. native build + ctest
 #   3. native build with AddressSanitizer and UndefinedBehaviorSanitizer + ctest
@@ -80,6 +82,28 @@ run_ctest() {
     passed=$((passed + total - bad - skip))
     failed=$((failed + bad))
     skipped=$((skipped + skip))
+    [ "$skip" -eq 0 ] || list_skips "$dir" "$log"
+}
+
+# A test that skipped anything counts as skipped as a whole (a GoogleTest program with one case
+# skipped, a script with one part not checked): what it skipped is named here, from the
+# "skipped: ..." lines of its output, which ctest keeps in LastTest.log only.
+list_skips() {
+    local dir=$1 log=$2 names
+    names=$(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .*\*\*\*Skipped.*/\1/p' "$log" | tr '\n' ' ')
+    echo "skipped in $dir:"
+    awk -v names=" $names " '
+        /^[0-9]+\/[0-9]+ Testing: / { test = $3; output = 0; said[test] = 0; next }
+        /^Output:$/ { output = 1; next }
+        /^<end of output>$/ { output = 0; next }
+        output && /^skipped/ && index(names, " " test " ") {
+            print "  " test ": " $0
+            said[test] = 1
+        }
+        END {
+            n = split(names, list, " ")
+            for (i = 1; i <= n; i++) if (!said[list[i]]) print "  " list[i] ": (it gave no reason)"
+        }' "$dir/Testing/Temporary/LastTest.log"
 }
 
 # How many tests ctest would run in a build folder with these arguments.
@@ -182,14 +206,24 @@ windows_build() {
 # The i686 tests as this host allows: all of them (native), the table above (emulated), or only
 # those that need no Wine (label "host"). What does not run is counted as skipped.
 windows_i686_tests() {
-    local dir=$1 mode=$2 rest ran
+    local dir=$1 mode=$2 rest ran why
     case $mode in
         native)
             run_ctest "$dir"
             return
             ;;
         emulated)
-            ke_enter || { fail "registering the i386 emulator"; return; }
+            if ! ke_enter; then
+                # Without the emulator none of the Wine tests can run: they are counted as
+                # skipped, not lost, beside the failure.
+                fail "registering the i386 emulator"
+                why=$(ke_unavailable_reason)
+                run_ctest "$dir" -L host
+                rest=$(count_ctest "$dir" -LE host)
+                echo "(${rest:-0} i686 tests skipped: the i386 emulator could not be registered: ${why:-writing its binfmt_misc entry failed})"
+                skipped=$((skipped + ${rest:-0}))
+                return
+            fi
             run_ctest "$dir" -L host
             # Under the emulator the slowest of these took under 2 minutes on a busy machine.
             run_ctest "$dir" -LE host -R "$(name_filter "${EMULATED_TESTS[@]}")" --timeout 600

@@ -331,17 +331,4 @@ TEST_F(CompilerEffect, BrokenCopiesAreRefused) {
   }
 }
 
-// Only when no compiler could judge the file at all and nothing failed does the run say so in the
-// words ctest looks for (SKIP_REGULAR_EXPRESSION), so that a skip never hides a failure.
-class ReportUnjudged : public ::testing::Environment {
-public:
-  void TearDown() override {
-    const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
-    if (run.failed_test_count() == 0 && run.successful_test_count() == 0 && run.skipped_test_count() > 0)
-      std::printf("no effect compiler to judge by: all %d cases skipped\n", run.skipped_test_count());
-  }
-};
-
-::testing::Environment* const kReportUnjudged = ::testing::AddGlobalTestEnvironment(new ReportUnjudged);
-
 }  // namespace

@@ -2,7 +2,8 @@
 # wavinfo as a modder runs it: the game's sounds are described chunk by chunk with their format,
 # frame count and "plays": true; a file the game refuses is still described, with "plays": false
 # and the reason, and gives exit code 1 with the reason on stderr; a file that is not there gives
-# exit code 1 and no report. The third-party wave files are checked where they are present.
+# exit code 1 and no report. The third-party wave files are checked where they are present;
+# without them the test counts as skipped (exit 77).
 # Usage: wavinfo_test.sh path/to/wavinfo SOURCE_DIR
 set -u
 wavinfo=$1
@@ -61,7 +62,7 @@ if [ -d "$fixtures" ]; then
     check "pluck-pcm24-ext: valid bits" 24 "$(field validBitsPerSample <"$work/pluck.json")"
     check "pluck-pcm24-ext: frames" 3307 "$(field frames <"$work/pluck.json")"
 else
-    echo "(no third-party fixtures at $fixtures: skipped)"
+    skip "the third-party files: none at $fixtures"
 fi
 
 echo "$failures failed"

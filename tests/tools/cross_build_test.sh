@@ -6,7 +6,8 @@
 # differ only as x87 and SSE arithmetic may (a relative 1e-5); everything else must be equal.
 # Usage: cross_build_test.sh XINFO32.exe XINFO64.exe FOLDER...
 # A file both refuse with the same reason agrees too. Exits 77 (skipped) when the 64-bit xinfo.exe
-# has not been built.
+# has not been built, or when a folder is not here (the third-party fixtures beside the clone) and
+# every file of the others agreed.
 set -u
 [ -f "$2" ] || { echo "skipped: no 64-bit build at $2"; exit 77; }
 # Each run starts in the model's folder, so every path is made absolute first.
@@ -27,8 +28,9 @@ describe() {
 
 failures=0
 files=0
+missing=()
 for folder in "$@"; do
-    [ -d "$folder" ] || { echo "skipped folder $folder (not here)"; continue; }
+    [ -d "$folder" ] || { missing+=("$folder"); continue; }
     while IFS= read -r file; do
         files=$((files + 1))
         describe "$xinfo32" "$folder" "$file" "$scratch/32.json"
@@ -99,4 +101,5 @@ PY
     done < <(cd "$folder" && find . -name '*.x' -printf '%P\n' | sort)
 done
 echo "$files file(s), $failures different"
-[ "$files" -gt 0 ] && [ "$failures" -eq 0 ]
+[ "$files" -gt 0 ] && [ "$failures" -eq 0 ] || exit 1
+[ "${#missing[@]}" -eq 0 ] || { printf 'skipped: folder %s (not here)\n' "${missing[@]}"; exit 77; }

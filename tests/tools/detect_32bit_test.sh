@@ -2,7 +2,8 @@
 # The 32-bit detection against programs whose fate is known: one the kernel refuses to execute,
 # one that runs, and the cases around them, then a real 32-bit program through the emulator where
 # this host has it. Every case is one row: what is run, the environment, the expected exit code
-# and the start of the one line it prints.
+# and the start of the one line it prints. Where the emulated case cannot run here, the rest still
+# runs and the test counts as skipped (exit 77): it did not judge the emulator.
 set -u
 detect=$1
 scratch=$(mktemp -d)
@@ -51,12 +52,13 @@ ROWS
 # left as it was found (no binfmt entry of ours, no holder).
 source "$(dirname "$detect")/emu32.sh"
 wineserver32=/usr/lib/wine/wineserver32
+skipped=""
 if [ ! -f "$wineserver32" ]; then
-    echo "skipped the emulated case: no $wineserver32"
+    skipped="no $wineserver32"
 elif KESTRANE_NO_EMULATION=1 bash "$detect" >/dev/null; then
-    echo "skipped the emulated case: this kernel runs 32-bit programs itself"
+    skipped="this kernel runs 32-bit programs itself"
 elif ! ke_available; then
-    echo "skipped the emulated case: $(ke_unavailable_reason)"
+    skipped=$(ke_unavailable_reason)
 else
     before=$(ls "$KE_BINFMT")
     check "$wineserver32 under the emulator" 2 "32-bit: emulated ($wineserver32 runs" \
@@ -71,4 +73,5 @@ else
     fi
 fi
 echo "$failures failed case(s)"
-[ "$failures" -eq 0 ]
+[ "$failures" -eq 0 ] || exit 1
+[ -z "$skipped" ] || { echo "skipped: the emulated case: $skipped"; exit 77; }

@@ -3,10 +3,13 @@
 # provides:
 #   check WHAT EXPECTED ACTUAL   prints "ok: WHAT", or "FAILED: WHAT" with both values and counts it
 #   field KEY                    from standard input, the value of the first "KEY": value line
-#   checks_passed                true when no check failed (the test's last command)
+#   skip WHY                     a part not checked here: prints "skipped: WHY" and counts it
+#   checks_passed                the test's last command: fails when a check failed, else exits
+#                                77 (ctest's skip, SKIP_RETURN_CODE) when a part was skipped
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
+skips=0
 
 check() {
     if [ "$2" = "$3" ]; then
@@ -21,4 +24,12 @@ check() {
 
 field() { sed -nE "s/^ *\"$1\": (.*[^,]),?\$/\1/p" | head -n 1; }
 
-checks_passed() { [ "$failures" -eq 0 ]; }
+skip() {
+    echo "skipped: $1"
+    skips=$((skips + 1))
+}
+
+checks_passed() {
+    [ "$failures" -eq 0 ] || return 1
+    [ "$skips" -eq 0 ] || exit 77
+}

@@ -5,7 +5,9 @@
 # settings.ini) with one line doubled and one number replaced by -1, 99999999999 and nan. Each run
 # plays about 10 s (walk, turn, the console puts the player at the chest, F, Escape, E, Escape,
 # the menu, Resume, Alt+F4) and passes when start-up completed (the start-up log, where the
-# settings ask for one, holds all its lines), the game answered Alt+F4 with exit code 0, Wine
+# settings ask for one, holds all its lines), the game drew its first frame (the play that follows
+# means nothing without it: a game stuck before its first frame may still answer Alt+F4), the
+# game answered Alt+F4 with exit code 0, Wine
 # reported no unhandled exception, and the game wrote nothing but its log outside what the run
 # folder held. Whether the debug channel named the damaged file is recorded beside it.
 #
@@ -17,14 +19,15 @@
 #   --reduced one damaged file per kind of file, in two runs (what the test command runs); each
 #             must also be named on the debug channel
 #   --only    only the cases whose "file damage" matches REGEX
-#   --out     folder for the runs' results (default out/asset-matrix)
+#   --out     folder for the runs' results (default out/asset-matrix; KESTRANE_OUT moves out/)
 #   --report  the markdown table file x damage -> outcome (default OUT/report.md)
 #   --report-only  write the report from the results already in OUT (of a run cut short)
 #   --resume  keep the results already in OUT and run only the cases that have none
-# Exit status 0 when every run passed.
+# It counts two things: games started (runs) and damaged files (a run of the reduced set damages
+# several files at once, each judged on its own). Exit status 0 when every run passed.
 set -u
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-out="$ROOT/out/asset-matrix"
+out="${KESTRANE_OUT:-$ROOT/out}/asset-matrix"
 exe=""
 jobs=1
 reduced=0
@@ -141,7 +144,7 @@ run_one() {
     else
         kh_focus
         kh_mouse_move 640 400
-        kh_wait_first_frame || notes="no first frame seen; "
+        kh_wait_first_frame || { outcome=fail; notes="no first frame within 2 minutes; "; }
         play
         kh_close 2>/dev/null
         [ "$KH_EXIT" = 0 ] || { outcome=fail; notes+="exit $KH_EXIT; "; }
@@ -289,7 +292,7 @@ result_file() { echo "$out/results/$(echo "$1" | tr '/|,' '_@+').txt"; }
 if [ "$report_only" = 0 ]; then
     [ "$resume" = 1 ] || rm -rf "$out/results" "$out/failed"
     mkdir -p "$out/results"
-    echo "asset-matrix: ${#cases[@]} runs, $jobs at a time, with $exe" >&2
+    echo "asset-matrix: ${#cases[@]} games to start, $(printf '%s\n' "${cases[@]}" | tr ',' '\n' | wc -l) damaged files in all, $jobs at a time, with $exe" >&2
     for c in "${cases[@]}"; do
         [ "$resume" = 1 ] && [ -s "$(result_file "$c")" ] && continue
         printf '%s\0%s\0' "$c" "$(result_file "$c")"
@@ -298,15 +301,17 @@ if [ "$report_only" = 0 ]; then
     ' "$0" "$out" "$exe"
 fi
 
-# The report: one row per file, one column per damage.
+# The report: one row per file, one column per damage. A result file holds one game's run, one
+# line per file it damaged.
+runs=$(find "$out/results" -name '*.txt' -size +0c 2>/dev/null | wc -l)
 total=$(cat "$out/results"/*.txt 2>/dev/null | wc -l)
 expected=$(printf '%s\n' "${cases[@]}" | tr ',' '\n' | wc -l)
 {
     echo "# Damaged asset files: outcome per file and damage"
     echo
     echo "Game: \`$(basename "$exe")\` ($(file_bits "$exe")-bit) under $(wine --version 2>/dev/null || echo Wine)."
-    echo "Runs with a result: $total of $expected ($(cat "$out/results"/*.txt 2>/dev/null | awk -F'|' '$3 != "pass"' | wc -l) failed)."
-    echo "Each cell: **pass** (start-up completed, ~10 s of play, Alt+F4 gave exit code 0, no unhandled"
+    echo "Damaged files with a result: $total of $expected, in $runs games started ($(cat "$out/results"/*.txt 2>/dev/null | awk -F'|' '$3 != "pass"' | wc -l) failed)."
+    echo "Each cell: **pass** (start-up completed, a first frame, ~10 s of play, Alt+F4 gave exit code 0, no unhandled"
     echo "exception, nothing written outside the run folder) or **FAIL**, and \`d\` when the debug channel"
     echo "named the file. \`-\`: the damage does not apply (binary files have no lines or numbers) or was not run."
     echo "Numbers replaced: a model's first vertex count, a text font's page count (\`pages=\`), the settings' \`resolution_width\`."
@@ -350,8 +355,8 @@ failed=$(cat "$out/results"/*.txt 2>/dev/null | awk -F'|' '$3 != "pass"' | wc -l
 if [ "$reduced" = 1 ]; then
     # Each reduced case is chosen so that its loader refuses the file: the line must be there.
     silent=$(cat "$out/results"/*.txt 2>/dev/null | awk -F'|' '$4 != "yes"' | wc -l)
-    [ "$silent" = 0 ] || echo "asset-matrix: $silent run(s) without the debug channel's line" >&2
+    [ "$silent" = 0 ] || echo "asset-matrix: $silent damaged file(s) without the debug channel's line" >&2
     failed=$((failed + silent))
 fi
-echo "asset-matrix: $total runs, $failed failed; report in $report" >&2
+echo "asset-matrix: $runs games started, $total damaged files judged, $failed of those failed; report in $report" >&2
 [ "$failed" = 0 ] && [ "$total" = "$expected" ]

@@ -6,7 +6,10 @@
 # together with libFuzzer's -merge=1 into a fresh folder that starts with the seeds, so only what
 # the seeds do not already reach stays, and only files of at most KESTRANE_FUZZ_MAX_LEN bytes
 # (default 8192; the fuzzers also generate nothing longer). tools/test.sh's bounded runs read that
-# folder as seeds too.
+# folder as seeds too. Minimising needs every listed seed: where one is missing (the third-party
+# fixtures in ../shared/fixtures, beside the clone) the kept entries would be judged against less
+# than they were kept for, so none is dropped; this run's new inputs are only added, and the
+# target's line says "not minimised".
 # Prints per target: executions, final coverage (cov and ft of libFuzzer's last report), the kept
 # corpus entries (how many this run added), and findings: crash, leak, timeout and out-of-memory
 # inputs, kept under out/fuzz-long/<target>/findings/ (with the merely slow ones, counted apart). Exits non-zero when a target found
@@ -47,9 +50,11 @@ nice_run cmake --build "$build_dir" -j2 --target "${targets[@]}" >"$long/build.l
 
 # The kept corpus of NAME, minimised anew: the listed seeds go into a fresh folder first, then
 # libFuzzer merges the old kept entries and this run's inputs into it, copying only those that
-# add features; the files it copied are the new kept corpus. Prints the kept and added counts.
+# add features; the files it copied are the new kept corpus. With seeds MISSING (non-empty) the
+# old kept entries go into the fresh folder beside the seeds instead, so that all of them stay and
+# only this run's inputs that add to them are merged in. Prints the kept and added counts.
 keep_corpus() {
-    local name=$1 exe=$2 work=$3 kept fresh candidates before added=0 total=0 f
+    local name=$1 exe=$2 work=$3 missing=$4 kept fresh candidates before added=0 total=0 f
     kept=$(fuzz_kept_corpus "$name")
     fresh="$work/merged"
     candidates="$work/candidates"
@@ -63,14 +68,29 @@ keep_corpus() {
             cp "$f" "$fresh/seed$i-$(basename "$f")"
         done
     done
+    if [ -n "$missing" ] && [ -d "$kept" ]; then
+        find "$kept" -type f -exec cp -t "$fresh" {} +
+    fi
     before=$(ls "$fresh" | sort)
     for dir in "$kept" "$work/corpus"; do
+        [ -n "$missing" ] && [ "$dir" = "$kept" ] && continue
         [ -d "$dir" ] && find "$dir" -type f -size -$((max_len + 1))c -exec cp -t "$candidates" {} +
     done
     if ! (cd "$work" && nice_run "$exe" -merge=1 -rss_limit_mb=2048 -timeout=20 "$fresh" "$candidates" \
             >"$work/merge.log" 2>&1); then
         echo "merge failed (log: $work/merge.log)" >&2
         return 1
+    fi
+    if [ -n "$missing" ]; then
+        mkdir -p "$kept"
+        while IFS= read -r f; do
+            [ -f "$kept/$f" ] || { mv "$fresh/$f" "$kept/"; added=$((added + 1)); }
+        done < <(comm -13 <(echo "$before") <(ls "$fresh" | sort))
+        total=$(find "$kept" -type f | wc -l)
+        [ "$total" -gt 0 ] || rmdir "$kept"
+        rm -rf "$fresh" "$candidates"
+        echo "$total $added"
+        return 0
     fi
     mkdir -p "$kept.new"
     while IFS= read -r f; do
@@ -86,6 +106,7 @@ keep_corpus() {
 
 status=0
 results=()
+not_minimised=""
 for name in "${targets[@]}"; do
     exe=$(find "$build_dir" -type f -name "$name" -perm -u+x -print -quit)
     if [ -z "$exe" ]; then
@@ -99,6 +120,10 @@ for name in "${targets[@]}"; do
     mkdir -p "$work/corpus" "$work/seed-files"
     mapfile -t seed_dirs < <(fuzz_seed_args "$name" "$work/seed-files")
     seed_dirs+=("$work/seed-files")
+    missing=$(fuzz_missing_seeds "$name" | tr '\n' ' ')
+    if [ -n "$missing" ]; then
+        echo "WARNING: $name: seeds missing ($missing): its kept corpus will not be minimised, only added to"
+    fi
     echo "-- $name for $seconds s (log: $work/fuzz.log)"
     before_findings=$(ls "$work/findings" | grep -vc '^slow-unit-')
     before_slow=$(ls "$work/findings" | grep -c '^slow-unit-')
@@ -129,9 +154,10 @@ for name in "${targets[@]}"; do
     findings=$(( $(ls "$work/findings" | grep -vc '^slow-unit-') - before_findings ))
     slow=$(( $(ls "$work/findings" | grep -c '^slow-unit-') - before_slow ))
     kept="merge failed"
-    if counts=$(keep_corpus "$name" "$exe" "$work"); then
+    if counts=$(keep_corpus "$name" "$exe" "$work" "$missing"); then
         read -r total added <<<"$counts"
         kept="$total ($added new)"
+        [ -z "$missing" ] || { kept="$total ($added new, not minimised)"; not_minimised+="${not_minimised:+ }$name"; }
     else
         status=1
     fi
@@ -155,5 +181,10 @@ for row in "${results[@]}"; do
     IFS='|' read -r name secs execs cov ft kept note <<<"$row"
     printf '%-18s %8s %12s %6s %7s %-16s %s\n' "$name" "$secs" "$execs" "$cov" "$ft" "$kept" "$note"
 done
+if [ -n "$not_minimised" ]; then
+    echo "fuzz-long: NOT MINIMISED: $not_minimised: their listed seeds are not all here (the third-party"
+    echo "fuzz-long: fixtures belong in $(cd "$root/.." && pwd)/shared/fixtures); every kept file stayed and this run's"
+    echo "fuzz-long: new inputs were added. Minimise in a clone with the fixtures before committing a corpus."
+fi
 [ "$status" -eq 0 ] && echo "fuzz-long: no findings" || echo "fuzz-long: see the findings above (inputs in $long/<target>/findings/)"
 exit "$status"

@@ -47,7 +47,13 @@ done
 
 echo
 echo "package: in $out/dist:"
-(cd "$out/dist" && for f in Kestrane-*; do
-    printf '  %-28s %9d bytes  sha256 %s\n' "$f" "$(stat -c %s "$f")" "$(sha256sum "$f" | cut -c1-16)"
-done)
+(
+    cd "$out/dist" || exit
+    shopt -s nullglob
+    files=(Kestrane-*)
+    [ ${#files[@]} -gt 0 ] || echo "  nothing (no build succeeded)"
+    for f in "${files[@]}"; do
+        printf '  %-28s %9d bytes  sha256 %s\n' "$f" "$(stat -c %s "$f")" "$(sha256sum "$f" | cut -c1-16)"
+    done
+)
 exit $status

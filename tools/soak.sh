@@ -43,6 +43,7 @@ outdir=${outdir:-$out/soak}
 
 if [ -z "$exe" ]; then
     build="$out/win64"
+    mkdir -p "$out"
     if [ ! -f "$build/CMakeCache.txt" ]; then
         cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >"$build.configure.log" 2>&1 ||
             { cat "$build.configure.log"; exit 1; }
@@ -225,6 +226,7 @@ PANEL_POINTS=("610 211" "610 689" "990 211" "990 629"           # arrows, both p
 click_rows() {
     local i
     for i in $(seq 1 $((1 + RANDOM % 5))); do
+        time_up && break
         if chance 50; then click_at $((290 + RANDOM % 300)) $((205 + RANDOM % 490))
         else click_at $((670 + RANDOM % 300)) $((205 + RANDOM % 430)); fi
         chance 50 && { pick PANEL_POINTS; click_at $P; }
@@ -311,8 +313,13 @@ random_action() {
 EDIT_KEYS=(Left Right Home End BackSpace Delete Up Down)
 TEXT_CHARS='abcdefghijklmnopqrstuvwxyz0123456789 .-_\%!?'
 
+# Whether the play's time has run out. The long actions (a run of console lines, clicks on
+# rows) ask it between their steps, so that a run ends on time and not up to a minute late.
+time_up() { [ -n "${play_start_done:-}" ] && [ $((SECONDS - play_start)) -ge "$duration" ]; }
+
 # Between actions, and between the lines of a long run of console commands: the look at the
 # frames every 20 s and the sample once an interval, on time however long an action takes.
+# Fails when the watch found a problem or the time is up, which ends a run of console lines.
 watch_failed=0
 tick() {
     [ "$watch_failed" = 0 ] || return 1
@@ -323,11 +330,11 @@ tick() {
         check_frames || { watch_failed=1; return 1; }
         next_look=$((SECONDS - play_start + 20))
     fi
-    if [ "$now" -ge "$next_sample" ]; then
+    if [ "$now" -ge "$next_sample" ] && [ "$now" -lt "$duration" ]; then
         take_sample
         next_sample=$(( (now / interval + 1) * interval ))
     fi
-    return 0
+    ! time_up
 }
 
 # ---- the run ----
@@ -362,6 +369,10 @@ while [ $((SECONDS - play_start)) -lt "$duration" ] && alive; do
     actions=$((actions + 1))
     tick || break
 done
+played=$((SECONDS - play_start))
+# An action under way when the time runs out finishes its few steps (a scene is some seconds of
+# keys and clicks); a run that went on far longer did not keep to its time.
+[ "$played" -le $((duration + 30)) ] || problem "played $played s where $duration s were asked"
 if kh_alive "$KH_GAME_PID"; then
     # The last interval's sample, when the time ran out before it.
     [ "${#sample_times[@]}" -le $((duration / interval)) ] && take_sample
@@ -411,7 +422,7 @@ fi
 echo "(samples every $interval s; changes against the first sample from $interval s on; the game's"
 echo " stderr and log in $KH_RUN_DIR, screenshots in $shots)"
 if [ "${#problems[@]}" -eq 0 ]; then
-    echo "soak: PASS ($duration s of play, $actions actions, seed $seed)"
+    echo "soak: PASS ($played s of play for $duration s asked, $actions actions, seed $seed)"
     exit 0
 fi
 echo "soak: FAIL"

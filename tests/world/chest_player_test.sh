@@ -79,7 +79,8 @@ kh_console 'z -3' 1
 kh_console 'x -0.8' 1
 kh_shoot_until 60 "$shots/01_closed_in_reach.png" caption_is yes "$shots/01_closed_in_reach.png"
 # The eye height settles on the ground at the new place over some frames: the closed chest that
-# the lid is compared against is taken once two screenshots in a row show it alike.
+# the lid is compared against is taken once two screenshots in a row show it alike. A view that
+# never settles leaves nothing to compare the lid with (and is a fault of its own).
 at_rest() {
     local moved
     moved=$(chest_changed "$work/previous.png" "$shots/01_closed_in_reach.png")
@@ -87,7 +88,9 @@ at_rest() {
     [ "$moved" -le 50 ]
 }
 cp "$shots/01_closed_in_reach.png" "$work/previous.png"
-kh_shoot_until 60 "$shots/01_closed_in_reach.png" at_rest
+settled=yes
+kh_shoot_until 60 "$shots/01_closed_in_reach.png" at_rest || settled="no (still moving after 60 s)"
+kh_expect_eq "the view comes to rest beside the closed chest" yes "$settled"
 kh_expect_eq "caption above the closed chest in reach" yes "$(caption_shown "$shots/01_closed_in_reach.png")"
 
 # F held: the lid opens over 38 frames and stays open.

@@ -16,6 +16,7 @@
 #include "frame/modes/modes.h"
 #include "frame/title_screen.h"
 #include "graphics/device.h"
+#include "graphics/device_loss.h"
 #include "input/key_presses.h"
 #include "input/state/mouse_mode.h"
 #include "input/typed_line.h"
@@ -135,7 +136,7 @@ void RenderFrame() {
     if (g_skipPresent) {
         g_skipPresent = false;
     } else {
-        g_device->Present(nullptr, nullptr, nullptr, nullptr);
+        NotePresentResult(g_device->Present(nullptr, nullptr, nullptr, nullptr));
     }
     g_leftButtonReleased = false;
     ForgetKeyPresses();

@@ -2,6 +2,9 @@
 // states, the light and the initial material, each logged as start-up (shell/startup.h) runs it.
 #include "graphics/device.h"
 
+#include <stdio.h>
+
+#include "shell/state/diagnostics.h"
 #include "shell/state/log.h"
 #include "shell/state/settings.h"
 
@@ -106,17 +109,61 @@ void InitLights() {
     g_device->SetRenderState(D3DRS_DITHERENABLE, FALSE);
 }
 
+static HRESULT TryCreateDevice(HWND window) {
+    FillPresentParams(window);
+    HRESULT result = g_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, &g_presentParams,
+                                         &g_device);
+    if (FAILED(result)) g_device = nullptr;
+    return result;
+}
+
+// The window follows the back buffer's size, so a fallback's layout fills it.
+static void UseScreenSize(HWND window, int width, int height) {
+    g_screenWidth = width;
+    g_screenHeight = height;
+    SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+static void ReportFallback(int askedWidth, int askedHeight, HRESULT why, const char* instead) {
+    char text[200];
+    snprintf(text, sizeof text, "full screen at %dx%d could not be set up (%s); %s", askedWidth,
+             askedHeight, DeviceErrorText(why), instead);
+    ReportFileProblem(kSettingsPath, text);
+}
+
+// A full-screen size the display cannot show is a settings problem, not a reason to quit: the
+// desktop's own size can always be shown full screen, and a window of the asked size fits on
+// most desktops. The settings stay as they are in the file.
+static HRESULT FallBackFromFullScreen(HWND window, HRESULT askedResult) {
+    const int askedWidth = g_screenWidth, askedHeight = g_screenHeight;
+    D3DDISPLAYMODE desktop;
+    if (SUCCEEDED(g_d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &desktop)) &&
+        (static_cast<int>(desktop.Width) != askedWidth || static_cast<int>(desktop.Height) != askedHeight)) {
+        UseScreenSize(window, static_cast<int>(desktop.Width), static_cast<int>(desktop.Height));
+        if (SUCCEEDED(TryCreateDevice(window))) {
+            char instead[80];
+            snprintf(instead, sizeof instead, "playing full screen at the desktop's %dx%d",
+                     g_screenWidth, g_screenHeight);
+            ReportFallback(askedWidth, askedHeight, askedResult, instead);
+            return D3D_OK;
+        }
+    }
+    UseScreenSize(window, askedWidth, askedHeight);
+    g_fullscreen = false;
+    HRESULT result = TryCreateDevice(window);
+    if (SUCCEEDED(result)) ReportFallback(askedWidth, askedHeight, askedResult, "playing in a window instead");
+    return result;
+}
+
 bool CreateDirect3DDevice(HWND window) {
     g_d3d = Direct3DCreate9(D3D_SDK_VERSION);
     if (!g_d3d) return false;
     LogLine("->create the Direct3D interface");
 
-    FillPresentParams(window);
-    HRESULT result = g_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                                         D3DCREATE_SOFTWARE_VERTEXPROCESSING, &g_presentParams,
-                                         &g_device);
+    HRESULT result = TryCreateDevice(window);
+    if (FAILED(result) && g_fullscreen) result = FallBackFromFullScreen(window, result);
     if (FAILED(result)) {
-        g_device = nullptr;
         SetLastError(static_cast<DWORD>(result));   // the reason WinMain reports
         return false;
     }
@@ -125,6 +172,27 @@ bool CreateDirect3DDevice(HWND window) {
     g_device->SetRenderState(D3DRS_LIGHTING, TRUE);
     LogLine("->turn on the 3D lighting");
     return true;
+}
+
+const char* DeviceErrorText(HRESULT result) {
+    struct Name {
+        HRESULT result;
+        const char* text;
+    };
+    static const Name kNames[] = {
+        {D3DERR_NOTAVAILABLE, "the display does not offer it"},
+        {D3DERR_INVALIDCALL, "the driver refused the request"},
+        {D3DERR_OUTOFVIDEOMEMORY, "out of video memory"},
+        {E_OUTOFMEMORY, "out of memory"},
+        {D3DERR_DEVICELOST, "the device is lost"},
+        {D3DERR_DRIVERINTERNALERROR, "the graphics driver failed"},
+    };
+    const char* words = "unknown error";
+    for (const Name& name : kNames)
+        if (name.result == result) words = name.text;
+    static char text[80];
+    snprintf(text, sizeof text, "%s, 0x%08lX", words, static_cast<unsigned long>(result));
+    return text;
 }
 
 // Under Wine the first draw on a device costs some tens of milliseconds on its drawing thread

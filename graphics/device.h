@@ -14,9 +14,16 @@ extern D3DPRESENT_PARAMETERS g_presentParams; // what the device was created wit
 extern D3DXMATRIX g_identityMatrix;           // parent transform of the chest's animation step
 
 // Creates the Direct3D object and the device on the window and switches lighting on, logging
-// each step. Returns false when the Direct3D object or the device could not be created: nothing
-// can be drawn then. The thread's last error holds the device's failure code in that case.
+// each step. A full-screen size the display cannot show falls back to full screen at the
+// desktop's size, then to a window of the asked size: g_screenWidth, g_screenHeight, g_fullscreen
+// and the window's size follow what was made, and the debug channel says which and why. Returns
+// false when the Direct3D object or no device at all could be made: nothing can be drawn then.
+// The thread's last error holds the device's failure code in that case.
 bool CreateDirect3DDevice(HWND window);
+
+// A device failure code in a player's words with its number ("the display does not offer it,
+// 0x8876086A"), in a shared buffer valid until the next call.
+const char* DeviceErrorText(HRESULT result);
 
 // Draws one tiny triangle, so that the device's one-time work for its first draw starts now and
 // runs beside the loading that follows rather than in the first frame. Changes no state.

@@ -5,6 +5,7 @@
 
 const char kWindowClassName[] = "WindowClass";
 const char kWindowTitle[] = "Kestrane";
+const char kStartupFailureTitle[] = "Kestrane cannot start";
 
 // No caption and no border, also in windowed mode; the system menu keeps Alt+F4 working.
 static const DWORD kWindowStyle = WS_POPUP | WS_VISIBLE | WS_SYSMENU;

@@ -11,6 +11,7 @@ extern HWND g_hWnd;   // set by CreateMainWindow; null until then or when creati
 
 extern const char kWindowClassName[];   // "WindowClass"
 extern const char kWindowTitle[];       // "Kestrane"
+extern const char kStartupFailureTitle[];   // "Kestrane cannot start", the fatal message box's title
 
 // Registers the window class, creates the borderless window at (0, 0) with the size of the
 // settings, stores it in g_hWnd and shows it with the given show command. Returns false, with

@@ -31,6 +31,8 @@ PACKAGES=(
   libvkd3d-shader1 libxrandr2 libxrender1 libxi6 libxcursor1
   # A virtual display with GLX, and the scripted player's tools.
   xvfb xauth x11-utils libgl1-mesa-dri libglx-mesa0 xdotool imagemagick
+  # A small window manager, for the tests that need a desktop: focus changes, minimising, full screen.
+  openbox
 )
 
 missing=()

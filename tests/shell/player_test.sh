@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The game as a player starts and ends it, under Wine on a private 800x600 Xvfb: which settings
 # give which window, what the start-up log holds afterwards, Alt+F4's exit code, and the orderly
-# stop when no window or no graphics device can be created.
-# Usage: player_test.sh path/to/Kestrane.exe
+# stop when no window or no graphics device can be created, with the message box a player reads.
+# Usage: player_test.sh path/to/Kestrane.exe path/to/message_box_reader.exe
 set -u
 source "$(dirname "$0")/../../tools/harness/harness.sh"
 exe=$1
+reader=$2
 work=$(mktemp -d)
 
 # File contents with their trailing line feeds kept; "(none)" when the file is absent.
@@ -78,12 +79,29 @@ kh_expect_match "no display: reason on stderr" "window could not be created" "$(
 kh_expect_match "no display: the reason is the log's only line" \
     '^Kestrane: the window could not be created \(error [0-9]+\)'$'\n''x$' "$(cat "$dir/log.txt"; echo x)"
 
-echo "-- full screen at a size the display does not have: no graphics device"
-kh_layout "$work/no_device" "$exe" $'[settings]\nresolution_detect=0\nresolution_width=1000
+echo "-- full screen at a size the display does not have: full screen at the display's size"
+kh_layout "$work/fallback" "$exe" $'[settings]\nresolution_detect=0\nresolution_width=1000
 resolution_height=700\nfullscreen=1\nlog=1\n'
+if kh_launch; then
+    kh_wait_first_frame
+    kh_expect_eq "fallback: window" "0,0 800x600" "$(kh_geometry)"
+    kh_close
+fi
+kh_expect_eq "fallback: exit code after Alt+F4" 0 "$KH_EXIT"
+kh_expect_match "fallback: stderr says what was chosen and why" \
+    'settings.ini: full screen at 1000x700 could not be set up \(the display does not offer it, 0x8876086A\); playing full screen at the desktop.s 800x600' \
+    "$(cat "$KH_RUN_DIR/game.stderr")"
+kh_expect_eq "fallback: log.txt keeps its fixed lines" "$(printf '%q' "$startlog")" "$(contents "$KH_RUN_DIR/log.txt")"
+
+echo "-- no Direct3D device at all: a message box says why and what to try"
+kh_refuse_3d || kh_expect_eq "Wine's renderer without 3D" set "not set"
+kh_layout "$work/no_device" "$exe" $'[settings]\nfullscreen=1\nlog=1\n'
 kh_launch
+box=$(kh_read_box "$reader" "Kestrane cannot start")
+kh_expect_match "no device: the box says why" "^Kestrane could not start: the Direct3D device could not be created" "$box"
+kh_expect_match "no device: the box says which settings to try" "fullscreen=0.*resolution_detect=0.*resolution_width.*resolution_height" "$(tr '\n' ' ' <<<"$box")"
 kh_wait_exit 60
-kh_expect_eq "no device: exit code" 1 "$KH_EXIT"
+kh_expect_eq "no device: exit code after the box" 1 "$KH_EXIT"
 kh_expect_match "no device: reason on stderr" "Direct3D device could not be created" \
     "$(cat "$KH_RUN_DIR/game.stderr")"
 kh_expect_match "no device: the log stops at the Direct3D object, then the reason" \

@@ -3,6 +3,15 @@
 # Source this file from a bash script (tests/*/player_*.sh, tools/run.sh), then:
 #   kh_start_display W H          start a private Xvfb (with GLX) of that size and private
 #                                 copies of the Wine prefixes for it; exports DISPLAY
+#   kh_start_wm                   start a window manager (openbox) on that display, as a
+#                                 player's desktop has one: focus, minimising, full screen
+#   kh_take_focus / kh_give_focus_back
+#                                 another program's window takes the keyboard focus, then
+#                                 goes away and the game's window is activated again
+#   kh_minimise / kh_restore      minimise the game's window, then bring it back
+#   kh_refuse_3d                  make this display's Wine refuse every Direct3D device
+#   kh_read_box READER TITLE      print the text of the message box TITLE and press its OK
+#                                 (READER: tests/shell's message_box_reader.exe of the game's build)
 #   kh_layout DIR EXE [INI]       make a run folder: the exe, the contents of assets/, and
 #                                 settings.ini from INI ("-" = no settings file at all; absent =
 #                                 the one from assets/ if any)
@@ -39,6 +48,8 @@
 KH_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 KH_TIMEOUT="${KH_TIMEOUT:-60}"
 KH_XVFB_PID=""
+KH_WM_PID=""
+KH_OTHER_PID=""
 declare -A KH_PREFIXES=()   # private Wine prefix per loader kind (32, 64)
 KH_GAME_PID=""
 KH_RUN_DIR=""
@@ -80,6 +91,8 @@ kh_cleanup() {
         kh_say "game $KH_GAME_PID still running at exit; stopping it"
         kh_stop "$KH_GAME_PID"
     fi
+    [ -n "$KH_OTHER_PID" ] && kh_stop "$KH_OTHER_PID"
+    [ -n "$KH_WM_PID" ] && kh_stop "$KH_WM_PID"
     [ -n "$KH_XVFB_PID" ] && kh_stop "$KH_XVFB_PID"
     local bits
     for bits in 32 64; do
@@ -91,6 +104,8 @@ kh_cleanup() {
     done
     KH_GAME_PID=""
     KH_XVFB_PID=""
+    KH_WM_PID=""
+    KH_OTHER_PID=""
     KH_PREFIXES=()
 }
 trap kh_cleanup EXIT
@@ -153,6 +168,68 @@ kh_private_prefix() {
         made=1
     done
     [ "$made" = 1 ] || { kh_say "no Wine prefix: run tools/setup.sh"; return 1; }
+}
+
+# A window manager, as on a player's desktop: without one, focus on a bare X server follows the
+# pointer and nothing minimises, which no desktop does. Waits until it manages the screen.
+kh_start_wm() {
+    openbox --sm-disable >/dev/null 2>&1 &
+    KH_WM_PID=$!
+    if ! kh_wait_for 20 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'; then
+        kh_say "openbox did not start within 20 s"
+        return 1
+    fi
+    kh_say "openbox $KH_WM_PID manages $DISPLAY"
+}
+
+# Another program's window comes up and takes the keyboard focus, as a chat message, a
+# notification or Alt+Tab does. The game's window loses its activation.
+kh_take_focus() {
+    local other
+    xmessage -name kh_other -center "another program" >/dev/null 2>&1 &
+    KH_OTHER_PID=$!
+    kh_wait_for 20 eval 'other=$(xdotool search --classname "^kh_other$" 2>/dev/null | head -n 1); [ -n "$other" ]' ||
+        { kh_say "the other program's window did not appear"; return 1; }
+    timeout 20 xdotool windowactivate --sync "$other" 2>/dev/null
+}
+
+# The other program ends and the player clicks the game back into the front.
+kh_give_focus_back() {
+    kh_stop "$KH_OTHER_PID"
+    KH_OTHER_PID=""
+    kh_activate
+}
+
+# Activates the game's window the way a taskbar click does (it also restores a minimised one).
+kh_activate() {
+    timeout 20 xdotool windowactivate --sync "$KH_WINDOW" 2>/dev/null || timeout 20 xdotool windowactivate "$KH_WINDOW"
+    kh_wait_for 20 eval '[ "$(xdotool getactivewindow 2>/dev/null)" = "$KH_WINDOW" ]'
+}
+
+kh_minimise() {
+    timeout 20 xdotool windowminimize --sync "$KH_WINDOW" 2>/dev/null || timeout 20 xdotool windowminimize "$KH_WINDOW"
+}
+
+kh_restore() { kh_activate; }
+
+# Wine offers a renderer without 3D; every device the game asks for is then refused, as on a
+# machine without a Direct3D 9 driver. Only this display's private prefixes change.
+kh_refuse_3d() {
+    local bits prefix
+    for bits in 32 64; do
+        prefix=${KH_PREFIXES[$bits]:-}
+        [ -n "$prefix" ] || continue
+        (kw_use "$bits" && export WINEPREFIX="$prefix" &&
+            timeout 120 "$KW_LOADER" reg.exe add 'HKCU\Software\Wine\Direct3D' /v renderer /t REG_SZ \
+                /d no3d /f >/dev/null 2>&1 && timeout 60 "$WINESERVER" -w) || return 1
+    done
+}
+
+# Reads the message box titled TITLE through READER (built for the game's own Wine) and presses
+# its OK. Prints the box's text; fails when no box came within KH_TIMEOUT seconds.
+kh_read_box() {
+    timeout $((KH_TIMEOUT + 30)) "$KH_ROOT/tools/wine-run.sh" "$1" "$2" "$KH_TIMEOUT" 2>/dev/null | tr -d '\r'
+    return "${PIPESTATUS[0]}"
 }
 
 kh_layout() {

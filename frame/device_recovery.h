@@ -1,0 +1,14 @@
+// Whether a frame can be drawn now, and bringing the device back when it was lost. What the
+// player had (place, camera, open screens, the chest, the inventory, the typed line, the
+// overlay's figures) lives outside the device and is left as it was. Windows only.
+#pragma once
+
+// True when a frame can be drawn. While the device is lost it is false; as soon as the device can
+// be reset, RecoverDevice runs and, when it succeeds, this is true again.
+bool ReadyToDraw();
+
+// The whole reset: the drawing objects let go of their default-pool resources, the device is
+// reset with the parameters it was made with and its states set again, the objects make their
+// resources again, and the phase's sampler state is put back. Returns whether the reset worked;
+// a failed one leaves the device lost, to be tried again later.
+bool RecoverDevice();

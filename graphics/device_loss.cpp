@@ -1,0 +1,38 @@
+// The device's side of a loss (see device_loss.h): noticing it, asking when a reset may be made,
+// and making it with the states start-up set.
+#include "graphics/device_loss.h"
+
+#include "graphics/device.h"
+
+static bool s_lost = false;
+
+static bool IsLossResult(HRESULT result) {
+    return result == D3DERR_DEVICELOST || result == D3DERR_DEVICENOTRESET;
+}
+
+void NotePresentResult(HRESULT result) {
+    if (IsLossResult(result)) s_lost = true;
+}
+
+bool DeviceLost() { return s_lost; }
+
+DeviceState CheckDevice() {
+    HRESULT result = g_device->TestCooperativeLevel();
+    if (result == D3DERR_DEVICENOTRESET) return DeviceState::NeedsReset;
+    if (result == D3DERR_DEVICELOST) return DeviceState::Lost;
+    s_lost = false;
+    return DeviceState::Ready;
+}
+
+HRESULT ResetDevice() {
+    // Reset may change the parameters it is given (a zero back-buffer count becomes one), and the
+    // next reset must ask for what start-up asked for.
+    D3DPRESENT_PARAMETERS parameters = g_presentParams;
+    HRESULT result = g_device->Reset(&parameters);
+    if (FAILED(result)) return result;
+    g_device->SetRenderState(D3DRS_LIGHTING, TRUE);
+    InitLights();
+    SetFixedStates();
+    s_lost = false;
+    return result;
+}

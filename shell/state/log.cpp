@@ -1,5 +1,6 @@
-// The start-up log stream. The file is written through the C runtime's own buffer and is never
-// flushed explicitly, so nothing reaches the disk before the buffer fills or the stream closes.
+// The start-up log stream. Every write is flushed at once: the log matters most when start-up
+// dies, and a crash runs no clean-up that would empty the C runtime's buffer (Windows' runtime
+// keeps a file stream's text there until it fills or closes). A dozen flushes cost nothing.
 #include "shell/state/log.h"
 
 #ifdef _WIN32
@@ -21,7 +22,9 @@ bool LogStream::Open(const char* path) {
 }
 
 void LogStream::Write(const char* text) {
-    if (m_file && text) std::fputs(text, m_file);
+    if (!m_file || !text) return;
+    std::fputs(text, m_file);
+    std::fflush(m_file);
 }
 
 void LogStream::Close() {

@@ -12,9 +12,10 @@ public:
     // Creates or truncates the file. Other processes may read, write or delete it meanwhile.
     // On failure the stream stays closed and every later write is dropped.
     bool Open(const char* path);
-    // Writes the text as given (callers include the line feed). Does nothing when not open.
+    // Writes the text as given (callers include the line feed) and flushes it, so that it is in
+    // the file even if the process dies right after. Does nothing when not open.
     void Write(const char* text);
-    // Flushes what the buffer holds and releases the file. Safe on a stream that never opened.
+    // Releases the file. Safe on a stream that never opened.
     void Close();
     bool IsOpen() const { return m_file != nullptr; }
 

@@ -295,8 +295,8 @@ rm -f "$(S 0_started)" "$(S closed)" "$(S dragging)" "$(S console_closed)" "$(S 
 click_at 717 500
 kh_wait_exit 60
 kh_expect_eq "Quit Game: exit code" 0 "$KH_EXIT"
-# The log is never flushed before it closes, so its lines on disk show it was closed.
-kh_expect_match "Quit Game: the log was written out at close" $'^windows\n.*D3D\n.*fonts' "$(kh_log)"
+# Quitting from the menu leaves the start-up lines in the log (each reached the file as it was logged).
+kh_expect_match "Quit Game: the log holds the start-up lines" $'^windows\n.*D3D\n.*fonts' "$(kh_log)"
 # The game's own count at exit of what it made and did not give back (a build with assertions).
 kh_expect_eq "Quit Game: nothing left alive" \
     "Kestrane: left after shutdown: device 0, Direct3D 0, XAudio2 0, DirectInput 0, D3DX objects 0" \

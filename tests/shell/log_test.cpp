@@ -1,5 +1,5 @@
-// The start-up log stream: what reaches the file, truncation of an old log, and the silent
-// dropping of writes on a stream that never opened. Built natively and for Windows.
+// The start-up log stream: what reaches the file and when, truncation of an old log, and the
+// silent dropping of writes on a stream that never opened. Built natively and for Windows.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -46,6 +46,20 @@ TEST(LogStream, LogLineGoesToTheGlobalStreamOnlyWhileItIsOpen) {
     g_log.Close();
     LogLine("after close");
     EXPECT_EQ(ReadFile(path), "windows\nD3D\n");
+    std::remove(path);
+}
+
+// The log exists to show how far start-up got when the game dies on the way, and a crash runs
+// no clean-up that would empty a stream's buffer: each line must be in the file before the next
+// step starts, as another reader sees it while the game still holds the log.
+TEST(LogStream, EachLineIsInTheFileAsSoonAsItIsLogged) {
+    const char* path = "log_through.txt";
+    ASSERT_TRUE(g_log.Open(path));
+    LogLine("windows");
+    EXPECT_EQ(ReadFile(path), "windows\n");
+    LogLine("->create the Direct3D interface");
+    EXPECT_EQ(ReadFile(path), "windows\n->create the Direct3D interface\n");
+    g_log.Close();
     std::remove(path);
 }
 

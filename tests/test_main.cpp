@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     int result = RUN_ALL_TESTS();
     const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
     if (result != 0 || run.skipped_test_count() == 0) return result;
-    std::printf("skipped %d of %d case(s); the rest passed:\n", run.skipped_test_count(), run.test_to_run_count());
+    std::printf("skipped %d of %d case(s), none failed:\n", run.skipped_test_count(), run.test_to_run_count());
     for (const std::string& line : notes->Lines()) {
         // One line each, as tools/test.sh lists them: a reason's own line breaks are joined.
         std::string flat = line;

@@ -51,9 +51,10 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         PostQuitMessage(0);
         return 0;
     case WM_KEYDOWN:
-        // Keys typed into the console line are the line's: noted, the E of "\give Bread" would
-        // open the inventory in the frame after Enter closes the line.
-        if (!g_consoleOpen) NoteKeyPress(static_cast<int>(wParam));
+        // Noted only while no overlay is open: E and F do nothing then, and a note taken then
+        // would act in the frame after the overlay closed. E tapped in the menu and then Escape
+        // would open the inventory, and so would the E of "\give Bread" typed into the console.
+        if (!OverlayOpen()) NoteKeyPress(static_cast<int>(wParam));
         OnWindowKeyDown(wParam);
         break;
     case WM_LBUTTONDOWN:

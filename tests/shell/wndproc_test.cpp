@@ -200,6 +200,42 @@ TEST_F(WindowProcedure, KeyDownsAreNotedForTheFrameOnlyOutsideTheConsoleLine) {
     EXPECT_TRUE(KeyPressedSinceLastFrame('F'));
 }
 
+// E and F do nothing while an overlay is open. Noted there, a tap would act in the first frame
+// after Escape closed the overlay: E tapped in the menu would open the inventory, F in the chest
+// view would open the chest again. A click is noted whatever is open: the overlays' buttons need it.
+TEST_F(WindowProcedure, KeysTappedInAnOverlayDoNotActAfterItCloses) {
+    struct Case {
+        const char* name;
+        Modes open;     // before the keys
+        WPARAM key;
+    } cases[] = {
+        //                             console menu  loot   view tabs phase debug
+        {"E in the menu", {false, true, false, 0, 1, 1, false}, 'E'},
+        {"F in the menu", {false, true, false, 0, 1, 1, false}, 'F'},
+        {"E in the inventory", {false, false, true, 2, 1, 1, false}, 'E'},
+        {"F in the chest view", {false, false, true, 3, 0, 1, false}, 'F'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetModes(c.open);
+        ForgetKeyPresses();
+        KeyDown(c.key);
+        Send(WM_LBUTTONDOWN, MK_LBUTTON);
+        KeyDown(VK_ESCAPE);   // closes the overlay before the next frame
+        ASSERT_FALSE(OverlayOpen());
+        EXPECT_FALSE(KeyPressedSinceLastFrame(static_cast<int>(c.key)));
+        EXPECT_TRUE(KeyPressedSinceLastFrame(VK_LBUTTON));
+    }
+    // Escape, E, Escape from play, as a player leaves the menu: the frame after sees no E.
+    SetModes({false, false, false, 0, 1, 1, true});
+    ForgetKeyPresses();
+    KeyDown(VK_ESCAPE);
+    KeyDown('E');
+    KeyDown(VK_ESCAPE);
+    EXPECT_EQ(CurrentModes(), (Modes{false, false, false, 0, 1, 1, true}));
+    EXPECT_FALSE(KeyPressedSinceLastFrame('E'));
+}
+
 TEST_F(WindowProcedure, OtherKeyDownsGoToTheLinesKeyHandler) {
     g_consoleOpen = true;
     for (char c : std::string("abc")) Char(c);

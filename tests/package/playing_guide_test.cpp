@@ -1,15 +1,20 @@
 // PLAYING.txt, the players' guide in the release zip, read against the game. Its console commands
-// are exactly the words of the console's command table, and each one's example is a line the
-// console accepts. Every key in its two controls tables (play, console line) is one the game
-// reacts to: the table below holds, per key, a probe that presses it in the code that reads it and
-// tells whether the game's state changed; and every key of that table is in the guide. The
-// settings it shows with their values are the shipped settings.ini's. The keys read by the window
-// procedure and the frame (Escape, backslash, E, Alt+F4) have their probes in the Windows build,
-// under Wine; the native build checks the rest.
+// are exactly the words of the console's command table, and every example it gives, typed into the
+// console line of a game just started, does what the guide says: a table here holds, per example
+// and the guide's words for it, a check of the game's state after it (position, coins, a row's
+// count, the phase, the panel...), so that an example, or a claim, the table does not know fails.
+// Every key in its two controls tables (play, console line) is one the game reacts to: the table
+// below holds, per key, a probe that presses it in the code that reads it and tells whether the
+// game's state changed; and every key of that table is in the guide. The settings it shows with
+// their values are the shipped settings.ini's. The keys read by the window procedure and the
+// frame (Escape, backslash, E, Alt+F4) have their probes in the Windows build, under Wine; the
+// native build checks the rest.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -23,6 +28,9 @@
 #include "frame/modes/game_state.h"
 #include "input/input_state.h"
 #include "input/typed_line.h"
+#include "items/inventory.h"
+#include "items/item_catalogue.h"
+#include "items/loot_panel.h"
 #include "tests/frame/play_state.h"
 #include "world/world_object.h"
 
@@ -106,19 +114,41 @@ std::set<std::pair<std::string, std::string>> GuideKeys() {
 
 // ---- console commands ---------------------------------------------------------------------------
 
+// An example as the guide gives it: "Example: COMMAND  what it does", the words of what it does
+// going on over the more deeply indented lines below.
+struct GuideExample {
+    std::string command;
+    std::string effect;   // the guide's words, joined into one line
+};
+
 struct GuideCommand {
     std::string word;
-    std::vector<std::string> examples;
+    std::vector<GuideExample> examples;
 };
+
+std::string Trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
 
 std::vector<GuideCommand> GuideCommands() {
     std::vector<GuideCommand> commands;
     std::smatch m;
+    size_t exampleIndent = std::string::npos;   // of the example whose words may go on
     for (const std::string& line : Section(Guide(), "CONSOLE COMMANDS")) {
+        size_t indent = line.find_first_not_of(' ');
         if (std::regex_match(line, m, std::regex("  (\\\\\\S+).*"))) {
             commands.push_back({m[1], {}});
-        } else if (std::regex_match(line, m, std::regex(" +Example: (.*)")) && !commands.empty()) {
-            commands.back().examples.push_back(m[1]);
+            exampleIndent = std::string::npos;
+        } else if (std::regex_match(line, m, std::regex("( +)Example: (.*?)(?:  +(.*))?")) && !commands.empty()) {
+            commands.back().examples.push_back({m[2], m[3]});
+            exampleIndent = m[1].length();
+        } else if (exampleIndent != std::string::npos && indent != std::string::npos && indent > exampleIndent) {
+            std::string& effect = commands.back().examples.back().effect;
+            effect += (effect.empty() ? "" : " ") + Trimmed(line);
+        } else {
+            exampleIndent = std::string::npos;
         }
     }
     return commands;
@@ -139,37 +169,302 @@ std::set<std::string> ConsoleTableWords() {
     return words;
 }
 
-bool ConsoleAccepts(const std::string& line) {
-    ExecuteCommand(line);
-    return g_commandArg1 != "'" + g_commandWord + "' is not a valid command";
+// The shipped terrain, loaded once as the game loads it, at the game's scale.
+ID3DXMesh* Terrain() {
+    static ID3DXMesh* mesh = nullptr;
+    if (!mesh) {
+        D3DXLoadMeshFromXA(KESTRANE_SOURCE_DIR "/assets/Models/map.x", D3DXMESH_SYSTEMMEM, nullptr, nullptr,
+                           nullptr, nullptr, nullptr, &mesh);
+    }
+    return mesh;
 }
 
-TEST(PlayingGuide, ListsExactlyTheConsoleCommandsWithAnAcceptedExampleEach) {
+// The world logic of one play frame, in the frame's order.
+void NextFrame() {
+    MouseLookAndZoom();
+    ClampPolarAndOffset();
+    WalkAndFollowGround();
+}
+
+// The game as its first play frames leave it: the player fallen from 300 onto the ground at the
+// start, the camera behind, nothing open, 50 empty slots and no coins, the panel on.
+void StartGame() {
+    ResetPlayState();
+    g_mapMesh = Terrain();
+    D3DXMatrixScaling(&g_mapWorldMatrix, 600.0f, 600.0f, 600.0f);
+    g_gamePhase = kPlayPhase;
+    g_phaseChanged = false;
+    InitInventory(g_playerInventory, kPlayerInventorySlots, nullptr);
+    g_money = 0;
+    g_typedLine = TypedLine();
+    NextFrame();
+}
+
+// A line typed as the player types it: the console key opens the line (its character is the
+// line's first), Enter runs it through the console and closes the line.
+void Type(const std::string& line) {
+    OpenConsoleLine();
+    for (char c : line) g_typedLine.OnChar(c);
+    g_typedLine.OnChar(kCharEnter);
+}
+
+float GroundAt(float x, float z) {
+    return GroundHeightBelow(D3DXVECTOR3(x, 1000.0f, z), D3DXVECTOR3(0.0f, -1.0f, 0.0f), g_mapMesh,
+                             g_mapWorldMatrix);
+}
+
+// The eye stands where a walking frame puts it on the ground: 10 above it.
+bool OnTheGround() { return std::fabs(g_playerY - (GroundAt(g_playerX, g_playerZ) + 10.0f)) < 1e-3f; }
+
+// The count of the first row called `name`, or -1 when no row is.
+long long RowCount(const std::string& name) {
+    for (const Item& slot : g_playerInventory.slots) {
+        if (!slot.empty && slot.name == name) return slot.count;
+    }
+    return -1;
+}
+
+std::string Where() {
+    std::ostringstream text;
+    text << "player at (" << g_playerX << ", " << g_playerY << ", " << g_playerZ << "), ground below at "
+         << GroundAt(g_playerX, g_playerZ);
+    return text.str();
+}
+
+std::string Purse() {
+    std::ostringstream text;
+    text << g_money << " coins, " << g_playerInventory.occupied << " rows:";
+    for (const Item& slot : g_playerInventory.slots) {
+        if (!slot.empty) text << " " << slot.name << " x" << slot.count;
+    }
+    return text.str();
+}
+
+::testing::AssertionResult Judge(bool holds, const std::string& found) {
+    if (holds) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "found: " << found;
+}
+
+// A chest whose reach point is the player's own (the point 7 below the eye), so that F opens it
+// whenever the game lets it; the chest is put back and the window closed afterwards.
+bool FOpensAChestAtYourFeet() {
+    WorldObject chest;
+    WorldObject* saved = g_chest;
+    g_chest = &chest;
+    D3DXMATRIX place;
+    D3DXMatrixTranslation(&place, g_playerX, g_playerY - kOrbitPointBelowEye, g_playerZ);
+    chest.PlaceAt(place, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    chest.CreateContainer(20, "Chest", nullptr);
+    ChestInteraction(true);
+    bool opened = g_lootOpen;
+    g_lootOpen = false;
+    g_chest = saved;
+    g_currentChest = nullptr;
+    return opened;
+}
+
+::testing::AssertionResult StandsAt(float x, float z) {
+    bool moved = g_playerX == x && g_playerZ == z;
+    NextFrame();
+    return Judge(moved && OnTheGround(), Where());
+}
+
+::testing::AssertionResult DropsOntoTheGround() {
+    bool placed = g_playerY == 200.0f;
+    NextFrame();
+    return Judge(placed && OnTheGround(), Where());
+}
+
+::testing::AssertionResult StaysUnderTheGroundUntilY200() {
+    for (int i = 0; i < 3; ++i) NextFrame();
+    bool under = g_playerY == 50.0f && GroundAt(g_playerX, g_playerZ) > 50.0f;
+    std::string found = Where();
+    Type("\\y 200");
+    NextFrame();
+    return Judge(under && OnTheGround(), found + "; after \\y 200: " + Where());
+}
+
+// With W held, the frame after Enter takes the step set, the next one a walking step again.
+::testing::AssertionResult OneLongStep() {
+    HoldKey(kKeyW, true);
+    auto stepLength = [] {
+        float x = g_playerX, z = g_playerZ;
+        NextFrame();
+        return Length2D(g_playerX - x, g_playerZ - z);
+    };
+    float first = stepLength(), walking = stepLength();
+    std::ostringstream found;
+    found << "a step of " << first << ", then " << walking;
+    return Judge(std::fabs(first / walking - 180.0f) < 5.0f && std::fabs(walking - 0.011f * 30.0f) < 1e-4f,
+                 found.str());
+}
+
+::testing::AssertionResult LooksThroughYourEyes() {
+    UpdateViewAndProjection();
+    D3DXMATRIX camera;
+    D3DXMatrixInverse(&camera, nullptr, &g_viewMatrix);
+    D3DXVECTOR3 apart = D3DXVECTOR3(camera._41, camera._42, camera._43) - D3DXVECTOR3(g_playerX, g_playerY, g_playerZ);
+    float off = D3DXVec3Length(&apart);
+    std::ostringstream found;
+    found << "the camera " << off << " from the eye";
+    return Judge(!g_thirdPerson && off < 1e-3f, found.str());
+}
+
+// Hidden, still hidden after a walking frame, and back after each overlay closes.
+::testing::AssertionResult PanelHiddenUntilAnOverlayCloses() {
+    bool hidden = !g_debugMode;
+    NextFrame();
+    hidden = hidden && !g_debugMode;
+    OpenMenu();
+    CloseMenu(MenuCloser::kEscape);
+    bool afterMenu = g_debugMode;
+    Type("\\debug 0");
+    OpenInventory();
+    Button hammerTab, backpackTab;
+    CloseLootWindow(hammerTab, backpackTab);
+    bool afterInventory = g_debugMode;
+    return Judge(hidden && afterMenu && afterInventory,
+                 std::string("hidden ") + (hidden ? "yes" : "no") + ", back after the menu " +
+                     (afterMenu ? "yes" : "no") + ", after the inventory " + (afterInventory ? "yes" : "no"));
+}
+
+::testing::AssertionResult FigureAndChestGone() {
+    bool gone = g_playerModel == 0 && !FOpensAChestAtYourFeet();
+    Type("\\model chara");   // the same chest opens with the figure back: the probe can tell
+    bool back = FOpensAChestAtYourFeet();
+    return Judge(gone && back, std::string("figure ") + (g_playerModel ? "shown" : "hidden") +
+                                   ", the chest opens with it shown: " + (back ? "yes" : "no"));
+}
+
+::testing::AssertionResult Money(int32_t coins) { return Judge(g_money == coins, Purse()); }
+
+::testing::AssertionResult OneRow(const std::string& name, long long count) {
+    return Judge(g_playerInventory.occupied == 1 && RowCount(name) == count, Purse());
+}
+
+::testing::AssertionResult NoRowsAndCoins(int32_t coins) {
+    bool empty = g_playerInventory.occupied == 0;
+    for (const Item& slot : g_playerInventory.slots) empty = empty && slot.empty;
+    return Judge(empty && g_money == coins, Purse());
+}
+
+::testing::AssertionResult Phase(int phase) {
+    return Judge(g_gamePhase == phase && g_phaseChanged, "phase " + std::to_string(g_gamePhase));
+}
+
+// What each example in the guide does. The effect is the guide's own words, so that neither the
+// example nor what it claims can change without this table; `given` are lines typed first, which
+// the words must name.
+struct ExampleCase {
+    const char* command;
+    const char* effect;
+    std::vector<std::string> given;
+    std::function<::testing::AssertionResult()> check;
+};
+
+const std::vector<ExampleCase>& ExampleTable() {
+    static const std::vector<ExampleCase> table = {
+        {"\\x -0.8", "your east-west position is -0.8, on the ground there", {},
+         [] { return StandsAt(-0.8f, 0.0f); }},
+        {"\\y 200", "you drop back onto the ground", {}, DropsOntoTheGround},
+        {"\\y 50", "at the start this is under the ground: you stay down there until \\y 200", {},
+         StaysUnderTheGroundUntilY200},
+        {"\\z -3", "your north-south position is -3, on the ground there", {},
+         [] { return StandsAt(0.0f, -3.0f); }},
+        {"\\move 2", "with W held: one step as long as about 180 walking steps", {}, OneLongStep},
+        {"\\thirdperson 0", "the camera looks through your eyes", {}, LooksThroughYourEyes},
+        {"\\debug 0", "the panel is gone until you next close the menu, the inventory or a chest", {},
+         PanelHiddenUntilAnOverlayCloses},
+        {"\\model null", "your figure and the chest are gone, and F opens nothing", {}, FigureAndChestGone},
+        {"\\give money 100", "100 coins more", {}, [] { return Money(100); }},
+        {"\\give money -50", "50 coins fewer", {}, [] { return Money(-50); }},
+        {"\\give Bread 3", "a row Bread with 3 in it", {}, [] { return OneRow("Bread", 3); }},
+        {"\\give Water Bottle 3",
+         "a name ends at its first space: an item called Water with the count 0, shown as unlimited", {},
+         [] {
+             return Judge(RowCount("Water") == 0 && g_playerInventory.occupied == 1 &&
+                              std::string(FormatItemCount(0)) == "unlimited",
+                          Purse());
+         }},
+        {"\\remove Bread 2", "after \\give Bread 5: 3 Bread are left", {"\\give Bread 5"},
+         [] { return OneRow("Bread", 3); }},
+        {"\\remove selection -1", "after \\give Bread 5: the selected row, Bread, is gone", {"\\give Bread 5"},
+         [] { return NoRowsAndCoins(0); }},
+        {"\\remove money 50", "after \\give money 100: nothing changes, still 100 coins", {"\\give money 100"},
+         [] { return Money(100); }},
+        {"\\clearinv", "after \\give Bread 5 and \\give money 100: no rows, still 100 coins",
+         {"\\give Bread 5", "\\give money 100"}, [] { return NoRowsAndCoins(100); }},
+        {"\\phase 0", "the title screen", {}, [] { return Phase(kTitlePhase); }},
+        {"\\gamephase 1", "after \\phase 0: back to the game", {"\\phase 0"}, [] { return Phase(kPlayPhase); }},
+    };
+    return table;
+}
+
+TEST(PlayingGuide, ListsExactlyTheConsoleCommands) {
     std::set<std::string> table = ConsoleTableWords();
     ASSERT_GE(table.size(), 10u) << "no command table read from console/console.cpp";
-    std::vector<GuideCommand> guide = GuideCommands();
     std::set<std::string> listed;
-    for (const GuideCommand& command : guide) listed.insert(command.word);
+    for (const GuideCommand& command : GuideCommands()) listed.insert(command.word);
     EXPECT_EQ(table, listed) << "the guide's CONSOLE COMMANDS and the console's command table differ";
+}
 
-    ResetPlayState();
-    // The acceptance check itself: a word no command has is refused.
-    EXPECT_FALSE(ConsoleAccepts("\\teleport 1"));
-    for (const GuideCommand& command : guide) {
-        EXPECT_TRUE(ConsoleAccepts(command.word)) << command.word;
-        ASSERT_EQ(1u, command.examples.size()) << command.word << ": one example each";
-        const std::string& example = command.examples[0];
-        EXPECT_EQ(0u, example.rfind(command.word + (example.size() > command.word.size() ? " " : ""), 0))
-            << "the example of " << command.word << " is another command's: " << example;
-        EXPECT_TRUE(ConsoleAccepts(example)) << example;
+// Every example, typed into the game's console line in a game just started, does what the guide
+// says it does.
+TEST(PlayingGuide, EveryExampleDoesWhatItSays) {
+    ASSERT_NE(nullptr, Terrain()) << "the shipped terrain did not load";
+    std::set<std::pair<std::string, std::string>> inGuide;
+    for (const GuideCommand& command : GuideCommands()) {
+        EXPECT_FALSE(command.examples.empty()) << command.word << " has no example";
+        for (const GuideExample& example : command.examples) {
+            SCOPED_TRACE(example.command);
+            inGuide.insert({example.command, example.effect});
+            EXPECT_TRUE(example.command == command.word || example.command.rfind(command.word + " ", 0) == 0)
+                << "listed under " << command.word;
+            const ExampleCase* known = nullptr;
+            for (const ExampleCase& c : ExampleTable()) {
+                if (example.command == c.command && example.effect == c.effect) known = &c;
+            }
+            if (!known) {
+                ADD_FAILURE() << "the guide's example \"" << example.command << "\" (\"" << example.effect
+                              << "\") is not in this test's table: say what it does there";
+                continue;
+            }
+            StartGame();
+            for (const std::string& line : known->given) {
+                EXPECT_NE(std::string::npos, example.effect.find(line)) << "the guide does not say it follows " << line;
+                Type(line);
+            }
+            Type(example.command);
+            EXPECT_TRUE(known->check()) << "the guide says: " << example.effect;
+        }
     }
+    for (const ExampleCase& c : ExampleTable()) {
+        EXPECT_TRUE(inGuide.count({c.command, c.effect}))
+            << "the table's \"" << c.command << "\" (\"" << c.effect << "\") is not in the guide";
+    }
+}
+
+// The names it lists as too long to type are the catalogue's names with more than one word.
+TEST(PlayingGuide, NamesTheItemsTheConsoleCannotName) {
+    std::string text;
+    for (const std::string& line : Section(Guide(), "CONSOLE COMMANDS")) text += Trimmed(line) + " ";
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m, std::regex("longer names \\(([^)]*)\\)")));
+    std::set<std::string> listed, longer;
+    std::string list = m[1];
+    std::regex name("[^,]+");
+    for (std::sregex_iterator it(list.begin(), list.end(), name), end; it != end; ++it) listed.insert(Trimmed(it->str()));
+    for (const Item& item : g_catalogueItems) {
+        if (item.name.find(' ') != std::string::npos) longer.insert(item.name);
+    }
+    EXPECT_EQ(longer, listed);
 }
 
 // The chest stand-in is where the guide's own directions lead: "\z -3" then "\x -0.8".
 TEST(PlayingGuide, TheWayToTheChestItGivesWorks) {
-    ResetPlayState();
-    EXPECT_TRUE(ConsoleAccepts("\\z -3"));
-    EXPECT_TRUE(ConsoleAccepts("\\x -0.8"));
+    StartGame();
+    Type("\\z -3");
+    Type("\\x -0.8");
     EXPECT_FLOAT_EQ(-3.0f, g_playerZ);
     EXPECT_FLOAT_EQ(-0.8f, g_playerX);
     std::string text;

@@ -120,7 +120,7 @@ for name in "${targets[@]}"; do
     mkdir -p "$work/corpus" "$work/seed-files"
     mapfile -t seed_dirs < <(fuzz_seed_args "$name" "$work/seed-files")
     seed_dirs+=("$work/seed-files")
-    missing=$(fuzz_missing_seeds "$name" | tr '\n' ' ')
+    missing=$(fuzz_missing_seeds "$name" | paste -sd' ')
     if [ -n "$missing" ]; then
         echo "WARNING: $name: seeds missing ($missing): its kept corpus will not be minimised, only added to"
     fi

@@ -28,6 +28,10 @@ HRESULT ResetDevice() {
     // Reset may change the parameters it is given (a zero back-buffer count becomes one), and the
     // next reset must ask for what start-up asked for.
     D3DPRESENT_PARAMETERS parameters = g_presentParams;
+    // A light still switched on when the device is reset is never given back to the pool of the
+    // eight lights Wine's device can hold: the eighth reset left the sun dark for good. Off
+    // first, it is freed; the reset switches every light off anyway.
+    g_device->LightEnable(0, FALSE);
     HRESULT result = g_device->Reset(&parameters);
     if (FAILED(result)) return result;
     g_device->SetRenderState(D3DRS_LIGHTING, TRUE);

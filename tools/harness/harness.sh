@@ -200,14 +200,26 @@ kh_give_focus_back() {
     kh_activate
 }
 
+kh_is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$KH_WINDOW" ]; }
+kh_is_iconic() { xprop -id "$KH_WINDOW" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+
 # Activates the game's window the way a taskbar click does (it also restores a minimised one).
+# The window manager may still be busy with an earlier change and drop the request, so it is
+# repeated until the game's window is the active one.
 kh_activate() {
-    timeout 20 xdotool windowactivate --sync "$KH_WINDOW" 2>/dev/null || timeout 20 xdotool windowactivate "$KH_WINDOW"
-    kh_wait_for 20 eval '[ "$(xdotool getactivewindow 2>/dev/null)" = "$KH_WINDOW" ]'
+    local start=$SECONDS
+    while [ $((SECONDS - start)) -lt "$KH_TIMEOUT" ]; do
+        timeout 20 xdotool windowactivate "$KH_WINDOW" 2>/dev/null
+        kh_wait_for 5 kh_is_active && return 0
+    done
+    kh_say "the game's window did not become active within $KH_TIMEOUT s"
+    return 1
 }
 
+# Minimises the game's window and waits until the window manager shows it as minimised.
 kh_minimise() {
-    timeout 20 xdotool windowminimize --sync "$KH_WINDOW" 2>/dev/null || timeout 20 xdotool windowminimize "$KH_WINDOW"
+    timeout 20 xdotool windowminimize "$KH_WINDOW" 2>/dev/null
+    kh_wait_for "$KH_TIMEOUT" kh_is_iconic || { kh_say "the game's window was not minimised"; return 1; }
 }
 
 kh_restore() { kh_activate; }

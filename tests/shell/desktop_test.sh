@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The game on a desktop with a window manager (openbox), as players run it, on a 1280x800 Xvfb:
+# full screen survives another program taking the focus (the device is lost and comes back),
+# several focus changes in a row and one while the chest's lid is moving; minimising and
+# restoring keeps the loot window and the console line open and working, full screen and in a
+# window; full screen at a size the display lacks plays full screen at the display's size.
+# The checks read screenshots, kept in OUTDIR for a person to look at.
+# Usage: desktop_test.sh path/to/Kestrane.exe OUTDIR
+set -u
+source "$(dirname "$0")/../../tools/harness/harness.sh"
+exe=$1
+kh_use_folders "$2"
+# No debug overlay: its figures change every frame and would count as a changed view.
+size=$'resolution_detect=0\nresolution_width=1280\nresolution_height=800\ndebug=0\n'
+full=$'[settings]\nfullscreen=1\n'"$size"
+windowed=$'[settings]\nfullscreen=0\n'"$size"
+pixels=$((1280 * 800))
+
+# Pixels that differ by more than 8% between two screenshots, optionally within a region.
+changed() {
+    # compare prints large counts in exponent form (1.02398e+06).
+    compare -metric AE -fuzz 8% "$1${3:+[$3]}" "$2${3:+[$3]}" null: 2>&1 | awk '{ printf "%d", $1 }'
+}
+# A view counts as the same when at most 2% of the screen changed: the caret, the lit sprite's
+# rounding and a pointer nudge from the window system stay below that; a step or a turn does not.
+same_view() { [ "$(changed "$1" "$2")" -le $((pixels / 50)) ]; }
+other_view() { ! same_view "$1" "$2"; }
+# The sky's clear colour in the top-left corner: the game draws its play view.
+sky_shown() { [ "$(kh_pixel "$1" 3 3)" = "77,121,255" ]; }
+sky_gone() { ! sky_shown "$1"; }
+yes_no() { "$@" && echo yes || echo no; }
+
+# Screenshots into FILE until two in a row show the same view (the eye settles on the ground and
+# the lid comes to rest over some frames).
+settle() {
+    local file=$1
+    kh_screenshot "$work/settle.png"
+    kh_shoot_until 90 "$file" eval 'same_view "$work/settle.png" "$file" || { cp "$file" "$work/settle.png"; false; }'
+}
+
+# The game's window loses the focus to another program and gets it back: the screen leaves the
+# game, then the play view is drawn again. NAME_away.png and NAME_back.png are kept.
+focus_round() {
+    local name=$1
+    kh_take_focus
+    kh_expect_eq "$name: the game gives up the screen" yes \
+        "$(yes_no kh_shoot_until 60 "$shots/${name}_away.png" sky_gone "$shots/${name}_away.png")"
+    kh_give_focus_back
+    kh_expect_eq "$name: the play view is drawn again" yes \
+        "$(yes_no kh_shoot_until 90 "$shots/${name}_back.png" sky_shown "$shots/${name}_back.png")"
+}
+
+# The share of one core the game's process used over a few seconds, in whole percent.
+cpu_percent() {
+    local before after
+    before=$(awk '{print $14 + $15}' "/proc/$KH_GAME_PID/stat")
+    sleep 5
+    after=$(awk '{print $14 + $15}' "/proc/$KH_GAME_PID/stat")
+    echo $(((after - before) * 100 / ($(getconf CLK_TCK) * 5)))
+}
+
+# Minimise and restore; the view comes back to what it was (FILE_before.png against
+# FILE_back.png).
+minimise_round() {
+    local name=$1
+    settle "$shots/${name}_before.png"
+    kh_minimise
+    kh_restore
+    kh_shoot_until 90 "$shots/${name}_back.png" same_view "$shots/${name}_before.png" "$shots/${name}_back.png"
+    kh_expect_eq "$name: after minimise and restore the screen is as before" yes \
+        "$(yes_no same_view "$shots/${name}_before.png" "$shots/${name}_back.png")"
+}
+
+# The loot window (E) and the console line survive minimising, and still work afterwards:
+# Escape closes the loot window; the console runs a typed command.
+overlays_survive_minimising() {
+    local mode=$1
+    settle "$shots/${mode}_play.png"
+    kh_hold_until e 30 eval 'kh_screenshot "$work/e.png"; other_view "$shots/${mode}_play.png" "$work/e.png"'
+    minimise_round "${mode}_loot"
+    kh_key Escape
+    kh_console 'debug false' 1
+    kh_expect_eq "$mode: Escape still closes the loot window" yes \
+        "$(yes_no kh_shoot_until 60 "$shots/${mode}_loot_closed.png" same_view "$shots/${mode}_play.png" "$shots/${mode}_loot_closed.png")"
+
+    kh_key backslash
+    kh_shoot_until 60 "$work/console.png" other_view "$shots/${mode}_play.png" "$work/console.png"
+    minimise_round "${mode}_console"
+    kh_type 'phase 0'
+    kh_key Return
+    kh_expect_eq "$mode: the console line still runs a command (the title phase)" yes \
+        "$(yes_no kh_shoot_until 60 "$shots/${mode}_console_ran.png" sky_gone "$shots/${mode}_console_ran.png")"
+}
+
+kh_start_display 1280 800 || exit 1
+kh_start_wm || exit 1
+
+echo "-- full screen: focus changes"
+kh_start_game "$exe" "$full"
+settle "$shots/full_start.png"
+kh_say "while drawing the game uses $(cpu_percent)% of a core"
+kh_take_focus
+kh_shoot_until 60 "$shots/full_lost.png" sky_gone "$shots/full_lost.png"
+lost_cpu=$(cpu_percent)
+kh_say "while the device is lost the game uses $lost_cpu% of a core"
+kh_expect_eq "while the device is lost the game does not spin (under 20% of a core)" yes "$(yes_no [ "$lost_cpu" -lt 20 ])"
+kh_give_focus_back
+focus_round full_focus
+settle "$shots/full_focus_back.png"
+kh_expect_eq "focus back: the screen shows the same place as before" yes \
+    "$(yes_no same_view "$shots/full_start.png" "$shots/full_focus_back.png")"
+kh_expect_eq "focus back: W walks" yes \
+    "$(yes_no kh_hold_until w 30 eval 'kh_screenshot "$work/w.png"; other_view "$shots/full_focus_back.png" "$work/w.png"')"
+for round in 1 2 3; do focus_round "full_focus_row$round"; done
+settle "$shots/full_after_row.png"
+kh_expect_eq "after three in a row: W walks" yes \
+    "$(yes_no kh_hold_until w 30 eval 'kh_screenshot "$work/w.png"; other_view "$shots/full_after_row.png" "$work/w.png"')"
+
+echo "-- full screen: the focus goes while the chest's lid is moving"
+kh_console 'x -0.8' 1
+kh_console 'z -3' 1
+settle "$shots/full_chest_closed.png"
+chest_region="260x200+700+440"
+timeout 10 xdotool keydown f
+kh_wait_for 60 eval 'kh_screenshot "$work/lid.png"; [ "$(changed "$shots/full_chest_closed.png" "$work/lid.png" "$chest_region")" -gt 50 ]'
+timeout 10 xdotool keyup f
+focus_round full_lid
+settle "$shots/full_lid_settled.png"
+kh_expect_eq "lid: the chest view is open after the focus came back" yes \
+    "$(yes_no other_view "$shots/full_chest_closed.png" "$shots/full_lid_settled.png")"
+kh_key Escape
+# Closing the chest turns the overlay on; off again, the view is the closed chest's.
+kh_console 'debug false' 1
+settle "$shots/full_lid_closed.png"
+kh_expect_eq "lid: Escape closes the chest and the view returns to the closed chest" yes \
+    "$(yes_no same_view "$shots/full_chest_closed.png" "$shots/full_lid_closed.png")"
+kh_console 'z 10' 1
+
+echo "-- full screen: minimise and restore with the loot window and the console line open"
+overlays_survive_minimising full
+kh_close
+kh_expect_eq "full screen: exit code after Alt+F4" 0 "$KH_EXIT"
+
+echo "-- window: minimise and restore with the loot window and the console line open"
+kh_start_game "$exe" "$windowed"
+overlays_survive_minimising windowed
+kh_close
+kh_expect_eq "window: exit code after Alt+F4" 0 "$KH_EXIT"
+
+echo "-- full screen at a size the display lacks"
+kh_start_game "$exe" $'[settings]\nfullscreen=1\nresolution_detect=0\nresolution_width=1024\nresolution_height=768\ndebug=0\n'
+settle "$shots/fallback.png"
+kh_expect_eq "fallback: the window covers the display" "0,0 1280x800" "$(kh_geometry)"
+kh_expect_eq "fallback: the play view fills it" yes "$(yes_no sky_shown "$shots/fallback.png")"
+kh_expect_eq "fallback: the sky reaches the far corner" "77,121,255" "$(kh_pixel "$shots/fallback.png" 1276 3)"
+kh_close
+kh_expect_eq "fallback: exit code after Alt+F4" 0 "$KH_EXIT"
+
+rm -rf "$work"
+kh_finish

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "d3dx/platform.h"
+#include "d3dx/release.h"
 
 // Interface identifiers of the layer. Our own values: nothing outside the layer compares them.
 const GUID kIID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
@@ -24,13 +25,6 @@ const GUID kIID_KestraneMeshImpl = {0x4b7d3a10, 0x5e21, 0x4c6f, {0x9a, 0x01, 0x6
 namespace d3dx_internal {
 
 inline bool SameIid(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
-
-// Lets go of a COM reference the layer holds (if any) and forgets it.
-template <class T>
-void ReleaseAndClear(T*& p) {
-    if (p) p->Release();
-    p = nullptr;
-}
 
 void CountD3DXObject(int delta);
 

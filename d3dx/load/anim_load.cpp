@@ -11,6 +11,7 @@
 #include <string>
 
 #include "d3dx/load/load_local.h"
+#include "d3dx/release.h"
 
 namespace {
 
@@ -74,8 +75,7 @@ HRESULT BuildSet(const XFileScene& scene, const XFileAnimationSet& fileSet, LPD3
     if (FAILED(hr)) return hr;
     for (const XFileAnimation* a : animations) {
         if (FAILED(hr = RegisterAnimation(*out, *a))) {
-            (*out)->Release();
-            *out = nullptr;
+            ReleaseAndClear(*out);
             return hr;
         }
     }
@@ -129,8 +129,7 @@ HRESULT BuildAnimationController(const XFileScene& scene, LPD3DXFRAME root, LPD3
         }
     }
     if (FAILED(hr)) {
-        (*controller)->Release();
-        *controller = nullptr;
+        ReleaseAndClear(*controller);
         SetXFileError("could not build the animation sets");
     }
     return hr;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "d3dx/load/load_local.h"
+#include "d3dx/release.h"
 #include "d3dx/xfile/flat_table.h"
 #include "d3dx/xfile/kept.h"
 
@@ -269,8 +270,7 @@ HRESULT BuildD3DXMesh(const std::vector<XMeshPart>& parts, DWORD options, LPDIRE
     out.adjacency.resize(w.adjacency.size());
     hr = out.mesh->OptimizeInplace(D3DXMESHOPT_ATTRSORT, w.adjacency.data(), out.adjacency.data(), nullptr, nullptr);
     if (FAILED(hr)) {
-        out.mesh->Release();
-        out.mesh = nullptr;
+        ReleaseAndClear(out.mesh);
         SetXFileError("could not sort the mesh's faces by material");
         return hr;
     }
@@ -295,8 +295,7 @@ HRESULT BuildSkinInfo(const XFileMesh& mesh, DWORD fvf, LPD3DXSKININFO* skin) {
             FAILED(hr = (*skin)->SetBoneOffsetMatrix(index, &offset)) ||
             FAILED(hr = (*skin)->SetBoneInfluence(index, static_cast<DWORD>(vertices.size()), vertices.data(),
                                                   bone.weights.data()))) {
-            (*skin)->Release();
-            *skin = nullptr;
+            ReleaseAndClear(*skin);
             SetXFileError("could not fill the skin information");
             return hr;
         }

@@ -60,10 +60,8 @@ HRESULT Mesh::UpdateDeviceBuffers() {
 }
 
 void Mesh::ReleaseDeviceBuffers() {
-    if (m_deviceVertices) m_deviceVertices->Release();
-    if (m_deviceIndices) m_deviceIndices->Release();
-    m_deviceVertices = nullptr;
-    m_deviceIndices = nullptr;
+    ReleaseAndClear(m_deviceVertices);
+    ReleaseAndClear(m_deviceIndices);
     m_deviceVerticesStale = m_deviceIndicesStale = true;
 }
 

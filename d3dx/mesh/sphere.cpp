@@ -94,8 +94,7 @@ HRESULT WINAPI D3DXCreateSphere(LPDIRECT3DDEVICE9 pDevice, FLOAT Radius, UINT Sl
         hr = D3DXCreateBuffer((DWORD)faces * 3 * sizeof(DWORD), ppAdjacency);
         if (SUCCEEDED(hr)) hr = mesh->GenerateAdjacency(0.0f, (DWORD*)(*ppAdjacency)->GetBufferPointer());
         if (FAILED(hr)) {
-            if (*ppAdjacency) (*ppAdjacency)->Release();
-            *ppAdjacency = nullptr;
+            ReleaseAndClear(*ppAdjacency);
             mesh->Release();
             return hr;
         }

@@ -1,8 +1,7 @@
 // Raw deflate (RFC 1951) decoding and the MSZIP framing that compressed .x files use.
 //
-// Owned by the .x reader (d3dx/xfile/reader.cpp), which hands it the bytes after a "tzip"/"bzip"
-// header. Output is bounded by the caller's limit so that a small hostile file cannot expand into
-// gigabytes.
+// Takes the bytes after a compressed .x file's "tzip"/"bzip" header. Output is bounded by the
+// caller's limit so that a small hostile file cannot expand into gigabytes.
 #pragma once
 
 #include <cstddef>

@@ -70,8 +70,7 @@ protected:
     }
 
     HRESULT FromFile(const std::string& path, DWORD flags, std::string* errors) {
-        if (effect_) effect_->Release();
-        effect_ = nullptr;
+        ReleaseAndClear(effect_);
         LPD3DXBUFFER e = nullptr;
         HRESULT hr = D3DXCreateEffectFromFileA(device_, path.c_str(), nullptr, nullptr, flags, nullptr, &effect_, &e);
         *errors = Text(e);
@@ -80,8 +79,7 @@ protected:
     }
 
     HRESULT FromText(const std::string& text, std::string* errors, DWORD flags = 0) {
-        if (effect_) effect_->Release();
-        effect_ = nullptr;
+        ReleaseAndClear(effect_);
         LPD3DXBUFFER e = nullptr;
         HRESULT hr = D3DXCreateEffect(device_, text.data(), (UINT)text.size(), nullptr, nullptr, flags, nullptr,
                                       &effect_, &e);

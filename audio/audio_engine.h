@@ -1,7 +1,6 @@
-// The XAudio2 2.7 engine of the game and the start-up step that loads the sound effects.
-// Windows only. InitDirect3D creates the engine and its mastering voice (graphics/device.cpp),
-// WinMain calls LoadSounds after the fonts (shell/main.cpp), and the release at shutdown ends
-// the engine with ReleaseAudio.
+// The XAudio2 2.7 engine of the game: its creation and mastering voice, the source voices of the
+// sound effects, the start-up step that loads the effects and the release that ends the engine.
+// Windows only. The engine needs COM initialised on the thread that creates it.
 #pragma once
 
 #include "audio/sound_effects.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "shell/state/diagnostics.h"
-#include "shell/state/paths.h"
+#include "common/diagnostics.h"
+#include "common/paths.h"
 
 namespace {
 

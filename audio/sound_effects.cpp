@@ -13,6 +13,8 @@ SoundEffect g_chestOpenSound = {};
 SoundEffect g_chestCloseSound = {};
 SoundEffect g_useNothingSound = {};
 
+// All three are loaded at start-up, but only the opening sound plays (the chest opens and closes
+// with it); the closing and "use nothing" sounds are kept loaded, as the design names them.
 const SoundEffectFile kSoundEffectFiles[3] = {
     {&g_chestOpenSound, "chest_open.wav", 0.4f},
     {&g_chestCloseSound, "chest_close.wav", 0.3f},

@@ -4,6 +4,8 @@
 
 #include <objbase.h>   // CoCreateInstance
 
+#include "d3dx/release.h"
+
 IXAudio2* g_xaudio2 = nullptr;
 IXAudio2MasteringVoice* g_masteringVoice = nullptr;
 XAudio2VoiceEngine g_xaudio2Voices;
@@ -75,6 +77,5 @@ void ReleaseAudio() {
     g_voiceEngine = nullptr;
     if (g_masteringVoice) g_masteringVoice->DestroyVoice();
     g_masteringVoice = nullptr;
-    if (g_xaudio2) g_xaudio2->Release();
-    g_xaudio2 = nullptr;
+    ReleaseAndClear(g_xaudio2);
 }

@@ -1,7 +1,7 @@
 // The CPU meter's clock on Windows: the tick count and the system's and this process's times.
 #include <windows.h>
 
-#include "shell/state/cpu_meter.h"
+#include "common/cpu_meter.h"
 
 static std::uint64_t Value(const FILETIME& t) {
     return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;

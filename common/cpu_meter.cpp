@@ -1,5 +1,5 @@
 // The CPU usage meter (see cpu_meter.h).
-#include "shell/state/cpu_meter.h"
+#include "common/cpu_meter.h"
 
 CpuUsageMeter g_cpuMeter;
 CpuUsageMeter g_cpuMeter2;

@@ -1,5 +1,5 @@
 // The debug channel's lines (see diagnostics.h).
-#include "shell/state/diagnostics.h"
+#include "common/diagnostics.h"
 
 #include <cstdio>
 #include <cstring>

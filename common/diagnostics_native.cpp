@@ -1,7 +1,7 @@
 // The debug channel where there is no debugger output to write to: stderr (see diagnostics.h).
 #include <cstdio>
 
-#include "shell/state/diagnostics.h"
+#include "common/diagnostics.h"
 
 void WriteDiagnosticLine(const char* line) {
     std::fputs(line, stderr);

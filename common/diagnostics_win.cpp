@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "shell/state/diagnostics.h"
+#include "common/diagnostics.h"
 
 void WriteDiagnosticLine(const char* line) {
     OutputDebugStringA(line);

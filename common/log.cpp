@@ -1,7 +1,7 @@
 // The start-up log stream. Every write is flushed at once: the log matters most when start-up
 // dies, and a crash runs no clean-up that would empty the C runtime's buffer (Windows' runtime
 // keeps a file stream's text there until it fills or closes). A dozen flushes cost nothing.
-#include "shell/state/log.h"
+#include "common/log.h"
 
 #ifdef _WIN32
 #include <share.h>   // _SH_DENYNO: an editor or tail may hold the log while the game writes it

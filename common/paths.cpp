@@ -1,9 +1,12 @@
 // The asset folders and the shared path buffer (see paths.h).
-#include "shell/state/paths.h"
+#include "common/paths.h"
 
 #include <cstdio>
 #include <cstring>
 
+// The root and the materials folder complete the asset tree's set of folders; nothing is loaded
+// through either (textures come from the Textures folder below Materials). They are kept, as the
+// design names them.
 std::string g_rootDir = ".\\";
 std::string g_materialsDir = ".\\Materials";
 std::string g_texturesDir = ".\\Materials\\Textures";

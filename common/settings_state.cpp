@@ -1,10 +1,10 @@
 // Definitions of the start-up settings with their compiled-in initial values: the values a
 // missing settings file or a missing key leaves in place, and the range rule of the sizes.
-#include "shell/state/settings.h"
+#include "common/settings.h"
 
 #include <stdio.h>
 
-#include "shell/state/diagnostics.h"
+#include "common/diagnostics.h"
 
 int g_screenWidth = 1280;
 int g_screenHeight = 800;

@@ -3,11 +3,11 @@
 
 #include <ctype.h>
 
+#include "common/settings.h"
 #include "console/console_numbers.h"
-#include "frame/modes/game_state.h"
-#include "frame/modes/modes.h"
 #include "items/inventory.h"
-#include "shell/state/settings.h"
+#include "modes/modes.h"
+#include "modes/player.h"
 
 std::string g_commandWord;
 std::string g_commandArg1;
@@ -63,10 +63,7 @@ static void CommandDebug() { g_debugMode = ParseBool(g_commandArg1); }
 static void CommandClearInventory() { ClearInventory(g_playerInventory); }
 
 // Any integer is stored; the frame decides what an unknown phase draws.
-static void CommandPhase() {
-    g_gamePhase = ReadInteger(g_commandArg1.c_str());
-    g_phaseChanged = true;
-}
+static void CommandPhase() { SetGamePhase(ReadInteger(g_commandArg1.c_str())); }
 
 // The catalogue is not consulted: the name is all the given item has.
 static void CommandGive() {

@@ -1,5 +1,5 @@
 // The console's command interpreter: splits one entered line into a command word and two
-// arguments and runs the matching command. Called by the typed line (input/typed_line.h) on Enter.
+// arguments and runs the matching command. Called by the typed line (console/typed_line.h) on Enter.
 // Its effects are seen in the game; it prints nothing.
 #pragma once
 

@@ -1,10 +1,10 @@
 // Editing, history recall and closing of the console's edit line.
-#include "input/typed_line.h"
+#include "console/typed_line.h"
 
 #include <assert.h>
 
 #include "console/console.h"
-#include "frame/modes/modes.h"
+#include "modes/modes.h"
 
 TypedLine g_typedLine;
 bool g_shiftDown = false;

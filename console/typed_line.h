@@ -1,7 +1,7 @@
 // The console's edit line: the text being typed, the lines entered before, the caret, and the
 // key-down and character handlers that the window procedure routes to it. Enter hands the
-// finished line to the console (console/console.h). The frame reads the fields to draw the line
-// and advances the caret blink.
+// finished line to the command interpreter (console/console.h) and closes the line. The fields
+// are what a drawing of the line shows; the caret's blink advances one step per drawn frame.
 #pragma once
 
 #include <stdint.h>
@@ -39,8 +39,6 @@ struct TypedLine {
     void OnChar(char character);
     // One frame of the caret's blink: it flips every 50 frames.
     void StepCaretBlink();
-    // Draws the line with its prompt and caret (Windows only; frame/console_line.cpp).
-    void DrawConsoleLine(int left, int top, int width);
 };
 
 // Lives for the whole run; reset once at the end of graphics start-up.

@@ -3,12 +3,11 @@
 
 #include <cmath>
 
+#include "common/settings.h"
 #include "frame/ground_reach.h"
-#include "frame/modes/game_state.h"
-#include "frame/modes/modes.h"
 #include "input/input_state.h"
-#include "input/typed_line.h"
-#include "shell/state/settings.h"
+#include "modes/modes.h"
+#include "modes/player.h"
 #include "world/meshes.h"
 
 float g_cameraYaw = 4.712389f;     // 3 pi / 2

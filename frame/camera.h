@@ -3,7 +3,7 @@
 // person look direction and the walking directions, so W always walks where the camera looks.
 // The frame driver calls the steps once per frame in the order they are declared here; the title
 // frame calls UpdateTitleCamera instead. The console writes the player position and g_moveStep
-// (frame/modes/game_state.h). Nothing is scaled by elapsed time.
+// (modes/player.h). Nothing is scaled by elapsed time.
 #pragma once
 
 #include "d3dx/d3dx9.h"

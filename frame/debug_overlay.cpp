@@ -1,9 +1,9 @@
 // The version caption and the debug overlay (see debug_overlay.h).
 #include "frame/debug_overlay.h"
 
+#include "common/cpu_meter.h"
+#include "common/settings.h"
 #include "frame/frame_stats.h"
-#include "shell/state/cpu_meter.h"
-#include "shell/state/settings.h"
 #include "text2d/draw_2d.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // that keep something on the device.
 #include "frame/device_recovery.h"
 
-#include "frame/modes/modes.h"
 #include "graphics/device.h"
 #include "graphics/device_loss.h"
+#include "modes/modes.h"
 #include "world/graphics_reset.h"
 
 bool RecoverDevice() {

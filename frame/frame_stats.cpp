@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "shell/state/settings.h"
+#include "common/settings.h"
 
 int g_frameCounter = 0;
 float g_fps = 0.0f;

@@ -3,7 +3,7 @@
 // samples the meters at its end; the overlay reads what is here.
 #pragma once
 
-#include "shell/state/cpu_meter.h"   // the meters and their history, g_cpuHistory
+#include "common/cpu_meter.h"   // the meters and their history, g_cpuHistory
 
 extern int g_frameCounter;           // frames counted in the current window ("FRU")
 extern float g_fps;                  // frames per second of the last closed window

@@ -1,8 +1,8 @@
 // Ground height below a point and the chest step of the play frame (see ground_reach.h).
 #include "frame/ground_reach.h"
 
-#include "frame/modes/game_state.h"
-#include "frame/modes/modes.h"
+#include "modes/modes.h"
+#include "modes/player.h"
 #include "world/world_object.h"
 
 bool g_chestPromptShown = false;

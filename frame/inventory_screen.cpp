@@ -1,12 +1,12 @@
 // The inventory/loot screen (see inventory_screen.h).
 #include "frame/inventory_screen.h"
 
+#include "common/settings.h"
 #include "frame/loot_window.h"
-#include "frame/modes/modes.h"
 #include "frame/screen_clicks.h"
 #include "graphics/device.h"
 #include "items/inventory.h"
-#include "shell/state/settings.h"
+#include "modes/modes.h"
 #include "text2d/draw_2d.h"
 #include "world/graphics_objects.h"
 #include "world/interface_buttons.h"

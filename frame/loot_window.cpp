@@ -3,10 +3,10 @@
 // rows with the hovered row's buttons, arrows, the container's panel, the footer.
 #include "frame/loot_window.h"
 
+#include "common/settings.h"
 #include "graphics/device.h"
-#include "input/state/pointer_state.h"
+#include "input/pointer_state.h"
 #include "items/loot_panel.h"
-#include "shell/state/settings.h"
 #include "text2d/draw_2d.h"
 #include "world/graphics_objects.h"
 #include "world/interface_buttons.h"
@@ -22,8 +22,6 @@ static const int kFooterWidth = 340;
 // g_texScroll and g_texInvMenu members, in their sets' file order.
 enum { kScrollUp, kScrollDown, kScrollMiddle, kScrollDownRight };
 enum { kMenuUp, kMenuDown, kMenuMiddle };
-
-static int Trunc(float v) { return static_cast<int>(v); }
 
 static LootButtons InterfaceLootButtons() {
     return {g_abandonButton, g_storeButton, g_lootButton, g_lootAllButton, g_storeAllButton};

@@ -5,22 +5,23 @@
 
 #include <ctime>
 
+#include "common/settings.h"
+#include "console/typed_line.h"
 #include "frame/camera.h"
 #include "frame/chest_frame.h"
+#include "frame/console_line.h"
 #include "frame/debug_overlay.h"
 #include "frame/frame_stats.h"
 #include "frame/ground_reach.h"
 #include "frame/inventory_screen.h"
 #include "frame/menu_screen.h"
-#include "frame/modes/game_state.h"
-#include "frame/modes/modes.h"
 #include "frame/title_screen.h"
 #include "graphics/device.h"
 #include "graphics/device_loss.h"
 #include "input/key_presses.h"
-#include "input/state/mouse_mode.h"
-#include "input/typed_line.h"
-#include "shell/state/settings.h"
+#include "input/mouse_mode.h"
+#include "modes/modes.h"
+#include "modes/player.h"
 #include "text2d/draw_2d.h"
 #include "world/graphics_objects.h"
 #include "world/meshes.h"
@@ -129,7 +130,7 @@ void RenderFrame() {
             PlayFrame();
         }
     }
-    if (g_consoleOpen) g_typedLine.DrawConsoleLine(10, 10, g_screenWidth - 20);
+    if (g_consoleOpen) DrawConsoleLine(g_typedLine, 10, 10, g_screenWidth - 20);
     if (g_menuOpen) DrawMenu();
     if (g_lootOpen) DrawInventoryScreen();
     g_device->EndScene();

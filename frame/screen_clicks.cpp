@@ -1,13 +1,10 @@
 // The screens' click handling (see screen_clicks.h).
 #include "frame/screen_clicks.h"
 
-#include "frame/modes/modes.h"
+#include "modes/modes.h"
 
 void TitleClicks(Button& lower, Button& upper) {
-    if (lower.Update(kClickUpdate) || upper.Update(kClickUpdate)) {
-        g_gamePhase = kPlayPhase;
-        g_phaseChanged = true;
-    }
+    if (lower.Update(kClickUpdate) || upper.Update(kClickUpdate)) SetGamePhase(kPlayPhase);
 }
 
 bool MenuClicks(Button& resume, Button& quitGame) {

@@ -2,10 +2,10 @@
 #include "frame/title_screen.h"
 
 #include "frame/camera.h"
-#include "frame/modes/modes.h"
 #include "frame/screen_clicks.h"
 #include "graphics/device.h"
-#include "input/state/mouse_mode.h"
+#include "input/mouse_mode.h"
+#include "modes/modes.h"
 #include "text2d/draw_2d.h"
 #include "world/interface_buttons.h"
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "common/settings.h"
 #include "frame/camera.h"
-#include "shell/state/settings.h"
 #include "text2d/text_buffer.h"
 #include "world/world_object.h"
 

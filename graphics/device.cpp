@@ -4,9 +4,9 @@
 
 #include <stdio.h>
 
-#include "shell/state/diagnostics.h"
-#include "shell/state/log.h"
-#include "shell/state/settings.h"
+#include "common/diagnostics.h"
+#include "common/log.h"
+#include "common/settings.h"
 
 // Created at start-up, released by ReleaseGraphics at shutdown.
 IDirect3D9* g_d3d = nullptr;

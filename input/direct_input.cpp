@@ -6,8 +6,9 @@
 
 #include <string.h>
 
+#include "d3dx/release.h"
 #include "input/input_state.h"
-#include "input/state/mouse_mode.h"
+#include "input/mouse_mode.h"
 
 IDirectInput8A* g_directInput = nullptr;
 IDirectInputDevice8A* g_keyboard = nullptr;
@@ -74,7 +75,6 @@ void ReleaseInput() {
     SetMouseModeHandler(nullptr);
     ReleaseDevice(g_keyboard);
     ReleaseDevice(g_mouse);
-    if (g_directInput) g_directInput->Release();
-    g_directInput = nullptr;
+    ReleaseAndClear(g_directInput);
     s_window = nullptr;
 }

@@ -1,5 +1,5 @@
 // Forwards mouse-mode switches from logic code to the input device layer.
-#include "input/state/mouse_mode.h"
+#include "input/mouse_mode.h"
 
 static MouseModeHandler s_handler = nullptr;
 

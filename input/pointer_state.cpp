@@ -1,5 +1,5 @@
 // Definitions of the pointer state (see pointer_state.h); the frame driver writes them.
-#include "input/state/pointer_state.h"
+#include "input/pointer_state.h"
 
 POINT g_cursorPos = {0, 0};
 bool g_leftButtonDown = false;

@@ -1,7 +1,7 @@
 // The loot window's panel logic (see loot_panel.h).
 #include "items/loot_panel.h"
 
-#include "input/state/pointer_state.h"
+#include "input/pointer_state.h"
 #include "items/loot_transfer.h"
 #include "text2d/text_buffer.h"
 

@@ -1,9 +1,9 @@
 // The modes' flags and their openings and closings (see modes.h).
-#include "frame/modes/modes.h"
+#include "modes/modes.h"
 
 #include "audio/sound_effects.h"
-#include "input/state/mouse_mode.h"
-#include "shell/state/settings.h"
+#include "common/settings.h"
+#include "input/mouse_mode.h"
 #include "world/world_object.h"
 
 // The game starts in the play phase with its entry work pending and no overlay open.
@@ -17,6 +17,11 @@ int g_lootTabsShown = 1;
 
 // Where a click puts a tab's pulse; the tabs start from it at every opening.
 static const float kTabPulseStart = 0.02f;
+
+void SetGamePhase(int phase) {
+    g_gamePhase = phase;
+    g_phaseChanged = true;
+}
 
 bool OverlayOpen() {
     return g_consoleOpen || g_lootOpen || g_menuOpen;

@@ -1,6 +1,7 @@
 // The game's modes in one place: the phase, the overlays that take the keys and the mouse, and
-// the view the loot window shows, with the one function that opens or closes each overlay, so
-// that the mouse, the flags, the tabs and the chest's lid and sound change together every time.
+// the view the loot window shows, with the one function that changes the phase and the one that
+// opens or closes each overlay, so that the mouse, the flags, the tabs and the chest's lid and
+// sound change together every time.
 // The window procedure, the typed line and the console change the modes between frames, the
 // frame's E and F keys and the screens' buttons within one; the frame reads them. All live for
 // the whole run. Platform-free: the mouse switches through the mouse-mode seam.
@@ -30,6 +31,11 @@ extern bool g_menuOpen;       // the in-game menu is shown
 extern bool g_lootOpen;       // the inventory/loot window is shown
 extern int g_lootView;        // a LootView
 extern int g_lootTabsShown;   // the hammer and backpack tabs are shown (used as a bool)
+
+// The one way the phase changes (the title's buttons, the console's \phase): stores any number
+// and marks the phase changed, so that the next frame does the phase's entry work, also when the
+// number is the phase already shown. The frame clears g_phaseChanged once that work is done.
+void SetGamePhase(int phase);
 
 // The console line, the menu or the loot window is open: walking, looking and the E and F keys
 // act only while none is.

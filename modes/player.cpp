@@ -1,6 +1,6 @@
 // Definitions of the player's state with their start values: the player falls from 300 onto the
 // terrain.
-#include "frame/modes/game_state.h"
+#include "modes/player.h"
 
 int g_playerModel = 1;
 

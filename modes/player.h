@@ -1,6 +1,6 @@
 // The player's state that the console writes and the frame reads: the position, the walking step,
 // the camera's person and whether the figure is in the world. The game's modes (phase, overlays,
-// loot view) are in frame/modes/modes.h. All live for the whole run.
+// loot view) are in modes/modes.h. All live for the whole run.
 #pragma once
 
 extern int g_playerModel;     // 1: the figure is drawn and the chest can be reached

@@ -2,13 +2,13 @@
 // A file that is missing or broken leaves its object null and start-up goes on; the drawing code
 // treats a null object as nothing to draw (an untextured mesh, no sprite image, no text). Each
 // such file gets one line on the debug channel with the loader's reason.
-#include "world/load_graphics.h"
+#include "shell/load_graphics.h"
 
+#include "common/cpu_meter.h"
+#include "common/diagnostics.h"
+#include "common/paths.h"
 #include "graphics/device.h"
 #include "items/inventory.h"
-#include "shell/state/cpu_meter.h"
-#include "shell/state/diagnostics.h"
-#include "shell/state/paths.h"
 #include "world/graphics_objects.h"
 #include "world/interface_buttons.h"
 #include "world/meshes.h"
@@ -78,6 +78,8 @@ static void CreateChest() {
         g_chest->Container->storeAllEnabled = true;
         g_chest->Container->lootAllEnabled = true;
     }
+    // The player's inventory is set up with the chest, since the loot window shows the two as its
+    // left and right panels: both exist, empty or filled, before the first frame.
     InitInventory(g_playerInventory, kPlayerInventorySlots, nullptr);
     g_playerInventory.isRightPanel = false;
 }
@@ -115,6 +117,7 @@ static void ReportEffectFailure(const char* path, ID3DXBuffer* errors) {
     ReportLoadFailure(path, reason.c_str());
 }
 
+// The font effect is compiled but nothing draws with it; kept, as the design names it.
 static void LoadEffect() {
     const char* path = JoinPath(g_shadersDir, "font.fx");
     ID3DXBuffer* errors = nullptr;
@@ -149,11 +152,13 @@ static void CreateScreenFonts() {
 }
 
 void LoadGraphics() {
+    // The debug overlay's CPU graph is drawn from the first frame on, so its history starts here,
+    // all zero, with the rest of what the first frame draws.
     g_cpuHistory.assign(kCpuHistoryLength, 0);
     D3DXCreateSprite(g_device, &g_sprite);
     LoadTerrain();
     LoadPlainMesh("chara_PH.x", &g_characterMesh);
-    LoadPlainMesh("cross.x", &g_crossMesh);
+    LoadPlainMesh("cross.x", &g_crossMesh);   // never drawn; kept, as the design names it
     CreateChest();
     LoadEffect();
     LoadTextures();

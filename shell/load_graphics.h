@@ -1,6 +1,6 @@
-// Start-up loading of every graphics object of the game (sprite, meshes, textures, buttons, line,
-// screen fonts). Called once by InitDirect3D once the device exists; everything it creates lives
-// until ReleaseGraphics.
+// Start-up's loading of every graphics object of the game (sprite, meshes, the chest, the effect,
+// textures, buttons, line, screen fonts), once the device exists. Everything it creates lives
+// until ReleaseGraphics (shell/release_graphics.h), its counterpart. Windows only.
 #pragma once
 
 #include <vector>
@@ -10,4 +10,6 @@
 // The chest's start contents on their way into its container: empty before and after LoadGraphics.
 extern std::vector<Item> g_chestStartItems;
 
+// Creates the objects in a fixed order on g_device; also starts the debug overlay's CPU history
+// and the player's inventory, which the first frame shows beside them.
 void LoadGraphics();

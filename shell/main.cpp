@@ -5,19 +5,19 @@
 #include <stdio.h>
 
 #include "audio/audio_engine.h"
+#include "common/cpu_meter.h"
+#include "common/log.h"
+#include "common/settings.h"
 #include "frame/device_recovery.h"
 #include "frame/render_frame.h"
 #include "graphics/device.h"
 #include "input/direct_input.h"
 #include "shell/release_audit.h"
+#include "shell/release_graphics.h"
 #include "shell/settings_load.h"
 #include "shell/startup.h"
-#include "shell/state/cpu_meter.h"
-#include "shell/state/log.h"
-#include "shell/state/settings.h"
 #include "shell/window.h"
 #include "text2d/game_fonts.h"
-#include "world/release_graphics.h"
 
 static const char kNoWindowAdvice[] =
     "Close other programs and start the game again. If it still fails, set a smaller window in "

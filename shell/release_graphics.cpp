@@ -1,9 +1,10 @@
 // ReleaseGraphics (see release_graphics.h). The device goes early, right after the textures: every
 // object made on it (fonts, meshes, line, sprite, the chest's meshes and textures) holds its own
 // reference to it, so the device itself lives until the last of them is released below.
-#include "world/release_graphics.h"
+#include "shell/release_graphics.h"
 
 #include "audio/audio_engine.h"
+#include "d3dx/release.h"
 #include "graphics/device.h"
 #include "text2d/draw_2d.h"
 #include "text2d/game_fonts.h"
@@ -11,14 +12,8 @@
 #include "world/meshes.h"
 #include "world/world_object.h"
 
-template <typename T>
-static void ReleaseOne(T*& object) {
-    if (object) object->Release();
-    object = nullptr;
-}
-
 static void ReleaseSet(IDirect3DTexture9** slots, int count) {
-    for (int i = 0; i < count; ++i) ReleaseOne(slots[i]);
+    for (int i = 0; i < count; ++i) ReleaseAndClear(slots[i]);
 }
 
 // The three single images that start-up loads before the interface sets go last.
@@ -35,11 +30,11 @@ static void ReleaseTextures() {
 }
 
 static void ReleaseMeshes() {
-    ReleaseOne(g_characterMesh);
-    ReleaseOne(g_crossMesh);
-    ReleaseOne(g_mapMesh);
-    ReleaseOne(g_mapMaterialBuffer);
-    ReleaseOne(g_fontEffect);
+    ReleaseAndClear(g_characterMesh);
+    ReleaseAndClear(g_crossMesh);
+    ReleaseAndClear(g_mapMesh);
+    ReleaseAndClear(g_mapMaterialBuffer);
+    ReleaseAndClear(g_fontEffect);
     delete[] g_mapMaterials;
     g_mapMaterials = nullptr;
     g_mapMaterialCount = 0;
@@ -47,19 +42,19 @@ static void ReleaseMeshes() {
 
 void ReleaseGraphics() {
     ReleaseTextures();
-    ReleaseOne(g_device);
-    ReleaseOne(g_d3d);
-    ReleaseOne(g_fontArial);
-    ReleaseOne(g_fontCourier);
-    ReleaseOne(g_fontColibri);
+    ReleaseAndClear(g_device);
+    ReleaseAndClear(g_d3d);
+    ReleaseAndClear(g_fontArial);
+    ReleaseAndClear(g_fontCourier);
+    ReleaseAndClear(g_fontColibri);
     DestroyBitmapFonts();
     ReleaseMeshes();
-    ReleaseOne(g_line);
+    ReleaseAndClear(g_line);
     // The chest's destructor gives back its items, its animation and its whole frame hierarchy.
     delete g_chest;
     g_chest = nullptr;
     g_currentChest = nullptr;
     ReleaseAudio();
     if (g_sprite) g_sprite->End();  // refused harmlessly when no batch is open
-    ReleaseOne(g_sprite);
+    ReleaseAndClear(g_sprite);
 }

@@ -6,8 +6,8 @@
 
 #include <string.h>
 
+#include "common/settings.h"
 #include "shell/settings_load.h"
-#include "shell/state/settings.h"
 
 static const char kSection[] = "settings";
 

@@ -1,4 +1,4 @@
-// Reading the start-up settings (shell/state/settings.h) from .\settings.ini, and the desktop's
+// Reading the start-up settings (common/settings.h) from .\settings.ini, and the desktop's
 // size, through the platform. Windows only; WinMain calls LoadSettings first of all.
 #pragma once
 

@@ -6,10 +6,10 @@
 #include <objbase.h>   // CoInitializeEx
 
 #include "audio/audio_engine.h"
+#include "common/log.h"
+#include "console/typed_line.h"
 #include "graphics/device.h"
-#include "input/typed_line.h"
-#include "shell/state/log.h"
-#include "world/load_graphics.h"
+#include "shell/load_graphics.h"
 
 bool InitDirect3D(HWND window) {
     if (!CreateDirect3DDevice(window)) return false;

@@ -1,6 +1,7 @@
-// The device's part of start-up, which WinMain runs right after the window is shown: it reaches
-// into every layer below (the device, the audio engine, the graphics assets, the typed line), so
-// it lives here at the top with WinMain. Windows only.
+// The device's part of start-up, right after the window is shown: it reaches into every layer
+// below (the device, the audio engine, the graphics assets, the typed line), so it lives at the
+// top, beside WinMain and beside what undoes it (ReleaseGraphics, shell/release_graphics.h).
+// Windows only.
 #pragma once
 
 #include <windows.h>

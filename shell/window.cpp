@@ -1,7 +1,7 @@
 // Registration and creation of the main window. Used by WinMain and the Windows window tests.
 #include "shell/window.h"
 
-#include "shell/state/settings.h"
+#include "common/settings.h"
 
 const char kWindowClassName[] = "WindowClass";
 const char kWindowTitle[] = "Kestrane";

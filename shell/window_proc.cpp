@@ -4,9 +4,9 @@
 // it changes need no locking.
 #include "shell/window.h"
 
-#include "frame/modes/modes.h"
+#include "console/typed_line.h"
 #include "input/key_presses.h"
-#include "input/typed_line.h"
+#include "modes/modes.h"
 #include "world/interface_buttons.h"
 
 // Escape closes the innermost open mode, or opens the menu when none is open. A held Escape

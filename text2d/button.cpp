@@ -1,7 +1,7 @@
 // Button set-up, hit testing and the pulse's steps (see button.h): no drawing here.
 #include "text2d/button.h"
 
-#include "input/state/pointer_state.h"
+#include "input/pointer_state.h"
 
 static const float kPulseStart = 0.02f;   // after set-up and after a click
 static const float kPulseFull = 0.07f;

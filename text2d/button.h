@@ -5,7 +5,7 @@
 // and looks with ButtonSetup; the frame asks Update whether it was activated and then draws it.
 // Callers may move a button between frames by writing x and y.
 //
-// Update and the pulse's steps read only the pointer state (input/state/pointer_state.h) and build on
+// Update and the pulse's steps read only the pointer state (input/pointer_state.h) and build on
 // every platform; the Draw operations are Windows only.
 #pragma once
 

@@ -1,12 +1,9 @@
 // Drawing a Button (see button.h): its state images, its captioned panel, its pulse and its
 // tooltip, all through the 2D drawing functions.
 #include "graphics/device.h"
-#include "input/state/pointer_state.h"
+#include "input/pointer_state.h"
 #include "text2d/button.h"
 #include "text2d/draw_2d.h"
-
-
-static int Trunc(float v) { return static_cast<int>(v); }
 
 void Button::DrawStates(int mode) {
     DrawImage2D(x, y, width, height, textures[StateSlot(mode)], g_device, D3DTEXF_ANISOTROPIC);

@@ -121,9 +121,6 @@ void DrawLine2D(int x1, int y1, int x2, int y2, int width, float r, float g, flo
     g_line->End();
 }
 
-// Truncation toward zero, as the rectangles' corners are rounded.
-static int Trunc(float v) { return static_cast<int>(v); }
-
 // A rectangle is one line as thick as the rectangle is high, through its middle.
 void FillRect2D(float x, float y, int width, int height, float r, float g, float b, float a) {
     int middle = Trunc(y - static_cast<float>(height) / 2.0f);

@@ -43,6 +43,9 @@ void DrawGradientQuad(D3DCOLOR c0, D3DCOLOR c1, D3DCOLOR c2, D3DCOLOR c3, IDirec
 void DrawTransformedSprite(ID3DXSprite* sprite, const D3DXMATRIX& transform, IDirect3DTexture9* texture,
                            D3DXVECTOR3 position, DWORD filter, IDirect3DDevice9* device);
 
+// A float position in whole pixels the way the 2D calls round their corners: toward zero.
+inline int Trunc(float v) { return static_cast<int>(v); }
+
 void DrawLine2D(int x1, int y1, int x2, int y2, int width, float r, float g, float b, float a);
 void FillRect2D(float x, float y, int width, int height, float r, float g, float b, float a);
 // Horizontal edges are one pixel thicker than vertical ones; the bottom edge lies one below y.

@@ -5,7 +5,7 @@
 #include <errno.h>
 #include <string.h>
 
-#include "shell/state/diagnostics.h"
+#include "common/diagnostics.h"
 #include "text2d/font_pages.h"
 
 PageTextureLoader g_pageTextureLoader = LoadPageTextureFile;

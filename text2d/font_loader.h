@@ -88,7 +88,7 @@ std::unique_ptr<deRodovado::CFontLoader> MakeFontLoader(FILE* file, BitmapFont* 
 
 // Stores device in font, then reads the descriptor at path into it. -1 when the file cannot be
 // opened (the font is otherwise untouched) or the loader refuses it, with the reason on the debug
-// channel (shell/state/diagnostics.h); what was read before a refusal stays in the font. A file
+// channel (common/diagnostics.h); what was read before a refusal stays in the font. A file
 // read to its end without a single char record gives 0 and a line on that channel too. Loading
 // only adds: the font is not emptied first.
 int32_t LoadFontDescriptor(BitmapFont* font, const char* path, IDirect3DDevice9* device);

@@ -3,7 +3,7 @@
 // and the font loads on.
 #include "text2d/font_pages.h"
 
-#include "shell/state/diagnostics.h"
+#include "common/diagnostics.h"
 
 IDirect3DTexture9* LoadPageTextureFile(IDirect3DDevice9* device, int, const char* path) {
     IDirect3DTexture9* texture = nullptr;

@@ -3,41 +3,25 @@
 
 Reads every #include "folder/file" of the game's source folders (tests and tools are users of the
 game, not part of it), then prints:
-  - the edges between layers with how many includes make each one; a layer is a folder or one of
-    the lower sub-folders named in LAYERS (shell/state), and a file belongs to the longest layer
-    its path starts with,
+  - the edges between layers with how many includes make each one; a layer is one top-level
+    folder, and the layer order is the list in layers.txt at the root, bottom first,
   - pairs of modules that need each other (a module is a .h/.cpp pair, folder/name, and needs
     another when its .cpp includes the other's header), and longer cycles of modules,
   - layer cycles (strongly connected sets of layers),
   - every include that points up, given the layer order below,
   - the CMake link edges between the game's libraries that point up or form a pair.
 It ends with one line of counts and exits 1 when anything points up or needs itself.
+With --readme FILE it also holds the Layers table of that file (its rows' numbers and folders) to
+layers.txt, and exits 1 when they differ.
 
-    tools/include-layers.py [--root DIR] [--quiet]
+    tools/include-layers.py [--root DIR] [--quiet] [--readme FILE]
 
-The layer order is the one the README describes; a layer may include itself and the layers below it.
+A layer may include itself and the layers below it.
 """
 import argparse
 import os
 import re
 import sys
-
-# Bottom first. Keep in step with the README's "Layers" section.
-LAYERS = [
-    "d3dx",         # our D3DX 9 layer: the platform's types and nothing of the game
-    "shell/state",  # settings variables, asset folders, start-up log, debug channel, CPU meter
-    "input/state",  # the pointer state and the mouse-mode seam
-    "audio",        # wave files, sound effects, the XAudio2 engine
-    "graphics",     # the Direct3D device and its fixed states
-    "text2d",       # fonts, 2D drawing, the button widget
-    "items",        # catalogue, inventories, the loot window's rules
-    "world",        # models, the chest, the graphics objects start-up loads and shutdown releases
-    "frame/modes",  # the game's state and modes, and what opens and closes each mode
-    "console",      # the command interpreter
-    "input",        # DirectInput devices, key state, the typed line
-    "frame",        # one frame of every phase: camera, reach, screens, overlay
-    "shell",        # WinMain, start-up, the window and its procedure
-]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"(([a-z0-9_]+)/[^"]+)"', re.M)
 SOURCE_ENDINGS = (".h", ".cpp")
@@ -68,14 +52,46 @@ def read_includes(root, folders):
     return edges
 
 
+def read_layers(root):
+    """The folders of layers.txt, bottom first: the first word of each line that is not a comment."""
+    layers = []
+    with open(os.path.join(root, "layers.txt"), encoding="utf-8") as f:
+        for line in f:
+            words = line.split()
+            if words and not words[0].startswith("#"):
+                layers.append(words[0])
+    return layers
+
+
+# A row of the README's Layers table: | 3 | `input/` | ...
+TABLE_ROW = re.compile(r"^\|\s*(\d+)\s*\|\s*`([^`]+?)/?`\s*\|", re.M)
+
+
+def readme_problems(readme, layers):
+    """How the Layers table of the README differs from layers.txt: [] when it lists the same
+    folders in the same order, numbered from 1."""
+    with open(readme, encoding="utf-8") as f:
+        text = f.read()
+    section = re.search(r"^## Layers\n(.*?)(?=^## |\Z)", text, re.M | re.S)
+    if not section:
+        return ["no Layers section"]
+    rows = [(int(n), folder) for n, folder in TABLE_ROW.findall(section.group(1))]
+    problems = []
+    if [folder for _, folder in rows] != layers:
+        problems.append("table folders " + " ".join(folder for _, folder in rows) +
+                        " differ from layers.txt " + " ".join(layers))
+    if [n for n, _ in rows] != list(range(1, len(rows) + 1)):
+        problems.append("table numbers are not 1 to %d in order" % len(rows))
+    return problems
+
+
 def module(path):
     return os.path.splitext(path)[0]
 
 
 def layer_of(path):
-    """The layer a file belongs to: the longest entry of LAYERS its path starts with."""
-    return max((layer for layer in LAYERS if path.startswith(layer + "/")), key=len,
-               default=path.split("/", 1)[0])
+    """The layer a file belongs to: its top-level folder."""
+    return path.split("/", 1)[0]
 
 
 def strongly_connected(nodes, edges):
@@ -118,10 +134,10 @@ ADD_LIBRARY = re.compile(r"add_library\(\s*(kestrane_\w+)")
 LINK = re.compile(r"target_link_libraries\(\s*(\$\{\w+\}|\w+)([^)]*)\)", re.S)
 
 
-def cmake_links(root, folders):
+def cmake_links(root, layers):
     """Library -> layer whose CMakeLists.txt defines it, and (from_lib, to_lib, layer) link edges."""
     owner, links = {}, []
-    for f in layers_present(root, folders):
+    for f in layers:
         path = os.path.join(root, f, "CMakeLists.txt")
         if not os.path.isfile(path):
             continue
@@ -137,25 +153,28 @@ def cmake_links(root, folders):
     return owner, links
 
 
-def layers_present(root, folders):
-    """The entries of LAYERS that exist: the game's folders and their layered sub-folders."""
-    return [layer for layer in LAYERS if layer.split("/", 1)[0] in folders
-            and os.path.isdir(os.path.join(root, layer))]
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     parser.add_argument("--quiet", action="store_true", help="only the problems and the counts")
+    parser.add_argument("--readme", help="a README whose Layers table must list layers.txt")
     args = parser.parse_args()
     root = os.path.abspath(args.root)
+    layers = read_layers(root)
+    if args.readme:
+        problems = readme_problems(args.readme, layers)
+        for problem in problems:
+            print("README Layers table: " + problem)
+        if problems:
+            return 1
+        print("README Layers table: the layers of layers.txt, in order")
     folders = game_folders(root)
-    unknown = [f for f in folders if f not in LAYERS]
-    units = layers_present(root, folders)
+    unknown = [f for f in folders if f not in layers]
+    units = [f for f in layers if f in folders]
     if unknown:
         print("folders missing from the layer order: " + ", ".join(unknown))
         return 1
-    rank = {f: i for i, f in enumerate(LAYERS)}
+    rank = {f: i for i, f in enumerate(layers)}
     edges = read_includes(root, folders)
 
     # Folder edges with their weights.
@@ -196,7 +215,7 @@ def main():
     for a, b in upward_includes:
         print(f"  {a} includes {b}")
 
-    owner, links = cmake_links(root, folders)
+    owner, links = cmake_links(root, units)
     link_pairs = sorted({tuple(sorted((a, b))) for a, b, _ in links if (b, a) in {(x, y) for x, y, _ in links}})
     upward_links = [(a, b, f) for a, b, f in links
                     if a in owner and b in owner and rank[owner[b]] > rank[owner[a]]]

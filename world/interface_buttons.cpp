@@ -1,7 +1,9 @@
 // The interface buttons and their table (see interface_buttons.h).
 #include "world/interface_buttons.h"
 
-#include "shell/state/settings.h"
+#include <iterator>   // std::size
+
+#include "common/settings.h"
 #include "world/graphics_objects.h"
 
 Button g_button00, g_button01, g_hammerTab, g_backpackTab, g_leftScrollUp, g_rightScrollUp, g_leftScrollDown,
@@ -29,36 +31,30 @@ struct ButtonRow {
     D3DCOLOR textColour;
 };
 
-#define SET(set) set, static_cast<int>(sizeof set / sizeof set[0])
-#define NO_SET nullptr, 0
-
 // The image buttons and action buttons (rows up to "Store All") have no panel: border 0 and all
 // colours 0. The sliders and actions start at y 0 because the loot window places them.
 const ButtonRow kButtons[] = {
-    {&g_button00, kRight, -150, kTop, 239, 100, 39, SET(g_texButton00), "", true, 0},
-    {&g_button01, kRight, -150, kTop, 200, 100, 39, SET(g_texButton01), "", true, 0},
-    {&g_hammerTab, kCentre, -110, kTop, 120, 100, 100, SET(g_texTabs), "", true, 0},
-    {&g_backpackTab, kCentre, 10, kTop, 120, 100, 100, SET(g_texTabs), "", true, 0},
-    {&g_leftScrollUp, kCentre, -39, kTop, 222, 19, 22, SET(g_texArrowUp), "", true, 0},
-    {&g_rightScrollUp, kCentre, 341, kTop, 222, 19, 22, SET(g_texArrowUp), "", true, 0},
-    {&g_leftScrollDown, kCentre, -39, kTop, 700, 19, 22, SET(g_texArrowDown), "", true, 0},
-    {&g_rightScrollDown, kCentre, 341, kTop, 640, 19, 22, SET(g_texArrowDown), "", true, 0},
-    {&g_leftSlider, kCentre, -39, kTop, 0, 19, 25, SET(g_texSlider), "", true, 0},
-    {&g_rightSlider, kCentre, 341, kTop, 0, 19, 25, SET(g_texSlider), "", true, 0},
-    {&g_storeButton, kCentre, -92, kTop, 0, 20, 20, SET(g_texStore), "Store", true, 0},
-    {&g_abandonButton, kCentre, -72, kTop, 0, 20, 20, SET(g_texAbandon), "Abandon", true, 0},
-    {&g_lootButton, kCentre, 310, kTop, 0, 20, 20, SET(g_texLoot), "Loot", true, 0},
-    {&g_lootAllButton, kCentre, 28, kTop, 0, 30, 30, SET(g_texLoot), "Loot All", true, 0},
-    {&g_storeAllButton, kCentre, 63, kTop, 0, 30, 30, SET(g_texStore), "Store All", true, 0},
-    {&g_settingsButton, kCentre, -150, kMiddle, -130, 300, 40, NO_SET, "Settings", false, 0xFF9B9B9B},
-    {&g_saveGameButton, kCentre, -150, kMiddle, -30, 300, 40, NO_SET, "Save Game", false, 0xFF9B9B9B},
-    {&g_loadGameButton, kCentre, -150, kMiddle, 20, 300, 40, NO_SET, "Load Game", false, 0xFF9B9B9B},
-    {&g_resumeButton, kCentre, -150, kMiddle, 120, 145, 40, NO_SET, "Resume", true, 0xFFFFFFFF},
-    {&g_quitGameButton, kCentre, 5, kMiddle, 120, 145, 40, NO_SET, "Quit Game", true, 0xFFFFFFFF},
+    {&g_button00, kRight, -150, kTop, 239, 100, 39, g_texButton00, std::size(g_texButton00), "", true, 0},
+    {&g_button01, kRight, -150, kTop, 200, 100, 39, g_texButton01, std::size(g_texButton01), "", true, 0},
+    {&g_hammerTab, kCentre, -110, kTop, 120, 100, 100, g_texTabs, std::size(g_texTabs), "", true, 0},
+    {&g_backpackTab, kCentre, 10, kTop, 120, 100, 100, g_texTabs, std::size(g_texTabs), "", true, 0},
+    {&g_leftScrollUp, kCentre, -39, kTop, 222, 19, 22, g_texArrowUp, std::size(g_texArrowUp), "", true, 0},
+    {&g_rightScrollUp, kCentre, 341, kTop, 222, 19, 22, g_texArrowUp, std::size(g_texArrowUp), "", true, 0},
+    {&g_leftScrollDown, kCentre, -39, kTop, 700, 19, 22, g_texArrowDown, std::size(g_texArrowDown), "", true, 0},
+    {&g_rightScrollDown, kCentre, 341, kTop, 640, 19, 22, g_texArrowDown, std::size(g_texArrowDown), "", true, 0},
+    {&g_leftSlider, kCentre, -39, kTop, 0, 19, 25, g_texSlider, std::size(g_texSlider), "", true, 0},
+    {&g_rightSlider, kCentre, 341, kTop, 0, 19, 25, g_texSlider, std::size(g_texSlider), "", true, 0},
+    {&g_storeButton, kCentre, -92, kTop, 0, 20, 20, g_texStore, std::size(g_texStore), "Store", true, 0},
+    {&g_abandonButton, kCentre, -72, kTop, 0, 20, 20, g_texAbandon, std::size(g_texAbandon), "Abandon", true, 0},
+    {&g_lootButton, kCentre, 310, kTop, 0, 20, 20, g_texLoot, std::size(g_texLoot), "Loot", true, 0},
+    {&g_lootAllButton, kCentre, 28, kTop, 0, 30, 30, g_texLoot, std::size(g_texLoot), "Loot All", true, 0},
+    {&g_storeAllButton, kCentre, 63, kTop, 0, 30, 30, g_texStore, std::size(g_texStore), "Store All", true, 0},
+    {&g_settingsButton, kCentre, -150, kMiddle, -130, 300, 40, nullptr, 0, "Settings", false, 0xFF9B9B9B},
+    {&g_saveGameButton, kCentre, -150, kMiddle, -30, 300, 40, nullptr, 0, "Save Game", false, 0xFF9B9B9B},
+    {&g_loadGameButton, kCentre, -150, kMiddle, 20, 300, 40, nullptr, 0, "Load Game", false, 0xFF9B9B9B},
+    {&g_resumeButton, kCentre, -150, kMiddle, 120, 145, 40, nullptr, 0, "Resume", true, 0xFFFFFFFF},
+    {&g_quitGameButton, kCentre, 5, kMiddle, 120, 145, 40, nullptr, 0, "Quit Game", true, 0xFFFFFFFF},
 };
-
-#undef SET
-#undef NO_SET
 
 const int kButtonFont = kArialFont;
 // The menu entries' panels.

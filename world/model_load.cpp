@@ -4,8 +4,8 @@
 // game's device.
 #include <string>
 
-#include "shell/state/diagnostics.h"
-#include "shell/state/paths.h"
+#include "common/diagnostics.h"
+#include "common/paths.h"
 #include "world/model_device.h"
 #include "world/world_object.h"
 

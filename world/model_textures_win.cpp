@@ -1,8 +1,8 @@
 // Material textures of models on Windows (see model_textures.h).
 #include "world/model_textures.h"
 
-#include "shell/state/diagnostics.h"
-#include "shell/state/paths.h"
+#include "common/diagnostics.h"
+#include "common/paths.h"
 
 IDirect3DTexture9* LoadModelTexture(IDirect3DDevice9* device, const char* file) {
     if (!file) return nullptr;

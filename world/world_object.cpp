@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "d3dx/release.h"
+
 // Allocated at static initialisation so that start-up and the frame can always reach it.
 WorldObject* g_chest = new WorldObject();
 WorldObject* g_currentChest = nullptr;
@@ -16,12 +18,9 @@ WorldObject::~WorldObject() {
 }
 
 void WorldObject::ReleaseModel() {
-    if (CurrentAnimationSet) CurrentAnimationSet->Release();
-    if (AnimController) AnimController->Release();
-    if (Sphere) Sphere->Release();
-    CurrentAnimationSet = nullptr;
-    AnimController = nullptr;
-    Sphere = nullptr;
+    ReleaseAndClear(CurrentAnimationSet);
+    ReleaseAndClear(AnimController);
+    ReleaseAndClear(Sphere);
     if (Root) {
         BoneHierarchyLoader loader;
         D3DXFrameDestroy(Root, &loader);

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "common/settings.h"
 #include "shell/settings_load.h"
-#include "shell/state/settings.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "audio/audio_engine.h"
-#include "shell/state/paths.h"
+#include "common/paths.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "shell/state/cpu_meter.h"
+#include "common/cpu_meter.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/state/diagnostics.h"
-#include "shell/state/settings.h"
+#include "common/diagnostics.h"
+#include "common/settings.h"
 #include "text2d/font_loader.h"
 #include "world/world_object.h"
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "shell/state/log.h"
+#include "common/log.h"
 
 #ifdef _WIN32
 #include <windows.h>

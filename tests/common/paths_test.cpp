@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/state/paths.h"
+#include "common/paths.h"
 
 namespace {
 

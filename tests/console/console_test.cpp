@@ -5,12 +5,12 @@
 #include <float.h>
 #include <math.h>
 
+#include "common/settings.h"
 #include "console/console.h"
 #include "console/console_numbers.h"
-#include "frame/modes/game_state.h"
-#include "frame/modes/modes.h"
 #include "items/inventory.h"
-#include "shell/state/settings.h"
+#include "modes/modes.h"
+#include "modes/player.h"
 
 namespace {
 

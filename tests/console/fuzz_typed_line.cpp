@@ -9,12 +9,12 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include "common/settings.h"
 #include "console/console.h"
-#include "frame/modes/game_state.h"
-#include "frame/modes/modes.h"
-#include "input/typed_line.h"
+#include "console/typed_line.h"
 #include "items/inventory.h"
-#include "shell/state/settings.h"
+#include "modes/modes.h"
+#include "modes/player.h"
 
 #define FUZZ_CHECK(cond) \
     do {                 \

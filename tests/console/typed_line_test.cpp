@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "console/console.h"
-#include "frame/modes/game_state.h"
-#include "frame/modes/modes.h"
-#include "input/state/mouse_mode.h"
-#include "input/typed_line.h"
+#include "console/typed_line.h"
+#include "input/mouse_mode.h"
+#include "modes/modes.h"
+#include "modes/player.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <cstdlib>
 #include <functional>
 
+#include "common/settings.h"
 #include "frame/camera.h"
-#include "frame/modes/game_state.h"
-#include "frame/modes/modes.h"
 #include "frame/render_frame.h"
 #include "graphics/device.h"
+#include "modes/modes.h"
+#include "modes/player.h"
 #include "shell/startup.h"
-#include "shell/state/settings.h"
 #include "shell/window.h"
 #include "world/graphics_objects.h"
 #include "world/meshes.h"

@@ -14,19 +14,19 @@
 #include <cstdlib>
 #include <functional>
 
+#include "common/settings.h"
 #include "frame/camera.h"
 #include "frame/ground_reach.h"
-#include "frame/modes/game_state.h"
-#include "frame/modes/modes.h"
 #include "frame/render_frame.h"
 #include "graphics/device.h"
 #include "input/direct_input.h"
 #include "input/input_state.h"
+#include "modes/modes.h"
+#include "modes/player.h"
+#include "shell/release_graphics.h"
 #include "shell/startup.h"
-#include "shell/state/settings.h"
 #include "shell/window.h"
 #include "world/meshes.h"
-#include "world/release_graphics.h"
 #include "world/world_object.h"
 
 namespace {

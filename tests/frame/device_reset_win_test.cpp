@@ -13,24 +13,24 @@
 #include <string>
 #include <vector>
 
+#include "common/cpu_meter.h"
+#include "common/settings.h"
+#include "console/typed_line.h"
 #include "d3dx/object.h"
 #include "frame/camera.h"
 #include "frame/device_recovery.h"
 #include "frame/frame_stats.h"
-#include "frame/modes/game_state.h"
-#include "frame/modes/modes.h"
 #include "frame/render_frame.h"
 #include "graphics/device.h"
-#include "input/typed_line.h"
 #include "items/inventory.h"
+#include "modes/modes.h"
+#include "modes/player.h"
+#include "shell/release_graphics.h"
 #include "shell/startup.h"
-#include "shell/state/cpu_meter.h"
-#include "shell/state/settings.h"
 #include "shell/window.h"
 #include "tests/graphics/back_buffer.h"
 #include "tests/soak/committed_memory_win.h"
 #include "tests/soak/process_list_win.h"
-#include "world/release_graphics.h"
 #include "world/world_object.h"
 
 namespace {
@@ -87,10 +87,20 @@ protected:
         g_screenWidth = 320;
         g_screenHeight = 240;
         g_fullscreen = false;
+        s_objectsAtStart = LiveD3DXObjects();
         s_ready = CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL) && InitDirect3D(g_hWnd);
     }
+    // Shutdown after all the resets still gives everything back: our own references to the
+    // device and its Direct3D object are the last ones, and no D3DX object is left alive.
     static void TearDownTestSuite() {
+        IUnknown* device = g_device;
+        IUnknown* d3d = g_d3d;
+        if (device) device->AddRef();
+        if (d3d) d3d->AddRef();
         ReleaseGraphics();
+        if (device) EXPECT_EQ(device->Release(), 0u) << "references to the device left after shutdown";
+        if (d3d) EXPECT_EQ(d3d->Release(), 0u) << "references to Direct3D left after shutdown";
+        EXPECT_EQ(LiveD3DXObjects(), s_objectsAtStart) << "D3DX objects left after shutdown";
         if (g_hWnd) DestroyWindow(g_hWnd);
     }
     void SetUp() override {
@@ -98,8 +108,10 @@ protected:
         ToPlayView();
     }
     static bool s_ready;
+    static long s_objectsAtStart;
 };
 bool DeviceReset::s_ready = false;
+long DeviceReset::s_objectsAtStart = 0;
 
 TEST_F(DeviceReset, EveryScreenDrawsTheSameAfterAReset) {
     const struct {

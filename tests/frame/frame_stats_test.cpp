@@ -4,10 +4,10 @@
 // caret's blink.
 #include <gtest/gtest.h>
 
+#include "common/cpu_meter.h"
+#include "common/settings.h"
+#include "console/typed_line.h"
 #include "frame/frame_stats.h"
-#include "input/typed_line.h"
-#include "shell/state/cpu_meter.h"
-#include "shell/state/settings.h"
 
 namespace {
 

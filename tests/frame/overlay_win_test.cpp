@@ -9,17 +9,17 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/cpu_meter.h"
+#include "common/settings.h"
+#include "console/typed_line.h"
 #include "frame/frame_stats.h"
-#include "frame/modes/game_state.h"
-#include "frame/modes/modes.h"
 #include "frame/render_frame.h"
 #include "graphics/device.h"
-#include "input/typed_line.h"
+#include "modes/modes.h"
+#include "modes/player.h"
+#include "shell/release_graphics.h"
 #include "shell/startup.h"
-#include "shell/state/cpu_meter.h"
-#include "shell/state/settings.h"
 #include "shell/window.h"
-#include "world/release_graphics.h"
 #include "tests/graphics/back_buffer.h"
 
 namespace {

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#include "common/settings.h"
+#include "console/typed_line.h"
 #include "frame/camera.h"
 #include "frame/ground_reach.h"
-#include "frame/modes/game_state.h"
-#include "frame/modes/modes.h"
 #include "input/input_state.h"
-#include "input/state/mouse_mode.h"
-#include "input/typed_line.h"
-#include "shell/state/settings.h"
+#include "input/mouse_mode.h"
+#include "modes/modes.h"
+#include "modes/player.h"
 #include "world/meshes.h"
 #include "world/world_object.h"
 

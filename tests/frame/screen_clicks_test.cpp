@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "frame/modes/game_state.h"
-#include "frame/modes/modes.h"
+#include "common/settings.h"
 #include "frame/screen_clicks.h"
-#include "input/state/mouse_mode.h"
-#include "input/state/pointer_state.h"
-#include "shell/state/settings.h"
+#include "input/mouse_mode.h"
+#include "input/pointer_state.h"
+#include "modes/modes.h"
+#include "modes/player.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "d3dx/release.h"
 #include "tests/frame/play_state.h"
 
 namespace {
@@ -80,8 +81,7 @@ protected:
         ASSERT_GT(tris_.size(), 1000u);
     }
     void TearDown() override {
-        if (g_mapMesh) g_mapMesh->Release();
-        g_mapMesh = nullptr;
+        ReleaseAndClear(g_mapMesh);
     }
 
     // One play frame's walking as the frame driver runs it: look, clamp, walk, then the terrain

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "frame/modes/modes.h"
+#include "common/paths.h"
 #include "frame/world_label.h"
-#include "shell/state/paths.h"
+#include "modes/modes.h"
 #include "tests/frame/play_state.h"
 
 namespace {

@@ -12,12 +12,13 @@
 #include <sstream>
 #include <string>
 
+#include "common/log.h"
+#include "common/settings.h"
+#include "console/typed_line.h"
+#include "d3dx/release.h"
 #include "graphics/device.h"
-#include "input/typed_line.h"
 #include "shell/settings_load.h"
 #include "shell/startup.h"
-#include "shell/state/log.h"
-#include "shell/state/settings.h"
 #include "shell/window.h"
 
 
@@ -60,10 +61,8 @@ struct StartUp {
     }
 
     static void TearDown() {
-        if (g_device) g_device->Release();
-        if (g_d3d) g_d3d->Release();
-        g_device = nullptr;
-        g_d3d = nullptr;
+        ReleaseAndClear(g_device);
+        ReleaseAndClear(g_d3d);
         if (g_hWnd) DestroyWindow(g_hWnd);
         g_hWnd = nullptr;
         MSG message;

@@ -12,7 +12,7 @@
 
 #include "input/direct_input.h"
 #include "input/input_state.h"
-#include "input/state/mouse_mode.h"
+#include "input/mouse_mode.h"
 
 namespace {
 

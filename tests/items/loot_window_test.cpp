@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "input/state/pointer_state.h"
+#include "input/pointer_state.h"
 #include "items/loot_panel.h"
 #include "items/loot_transfer.h"
 #include "text2d/text_buffer.h"

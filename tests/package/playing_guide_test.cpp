@@ -23,14 +23,14 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/typed_line.h"
 #include "frame/camera.h"
 #include "frame/ground_reach.h"
-#include "frame/modes/game_state.h"
 #include "input/input_state.h"
-#include "input/typed_line.h"
 #include "items/inventory.h"
 #include "items/item_catalogue.h"
 #include "items/loot_panel.h"
+#include "modes/player.h"
 #include "tests/frame/play_state.h"
 #include "world/world_object.h"
 
@@ -39,12 +39,12 @@
 
 #include <cstdlib>
 
+#include "common/settings.h"
 #include "frame/render_frame.h"
 #include "graphics/device.h"
+#include "shell/release_graphics.h"
 #include "shell/startup.h"
-#include "shell/state/settings.h"
 #include "shell/window.h"
-#include "world/release_graphics.h"
 #endif
 
 namespace {

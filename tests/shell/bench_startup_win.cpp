@@ -25,17 +25,17 @@
 #include <vector>
 
 #include "audio/audio_engine.h"
+#include "common/log.h"
+#include "common/settings.h"
 #include "frame/render_frame.h"
 #include "graphics/device.h"
 #include "input/direct_input.h"
 #include "shell/release_audit.h"
+#include "shell/release_graphics.h"
 #include "shell/settings_load.h"
 #include "shell/startup.h"
-#include "shell/state/log.h"
-#include "shell/state/settings.h"
 #include "shell/window.h"
 #include "text2d/game_fonts.h"
-#include "world/release_graphics.h"
 
 static ULONGLONG FileTimeValue(const FILETIME& time) {
     return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;

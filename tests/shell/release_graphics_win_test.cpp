@@ -9,17 +9,17 @@
 #include <string>
 
 #include "audio/audio_engine.h"
+#include "common/paths.h"
+#include "common/settings.h"
 #include "d3dx/object.h"
 #include "graphics/device.h"
+#include "shell/release_graphics.h"
 #include "shell/startup.h"
-#include "shell/state/paths.h"
-#include "shell/state/settings.h"
 #include "shell/window.h"
 #include "text2d/draw_2d.h"
 #include "text2d/game_fonts.h"
 #include "world/graphics_objects.h"
 #include "world/meshes.h"
-#include "world/release_graphics.h"
 #include "world/world_object.h"
 
 namespace {

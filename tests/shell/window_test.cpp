@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "shell/state/settings.h"
+#include "common/settings.h"
 #include "shell/window.h"
 
 namespace {

@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "frame/modes/game_state.h"
-#include "frame/modes/modes.h"
+#include "common/settings.h"
+#include "console/typed_line.h"
 #include "input/key_presses.h"
-#include "input/state/mouse_mode.h"
-#include "input/typed_line.h"
-#include "shell/state/settings.h"
+#include "input/mouse_mode.h"
+#include "modes/modes.h"
+#include "modes/player.h"
 #include "shell/window.h"
 #include "world/interface_buttons.h"
 

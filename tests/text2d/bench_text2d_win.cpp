@@ -19,14 +19,14 @@
 #include <functional>
 #include <vector>
 
+#include "common/settings.h"
 #include "frame/debug_overlay.h"
 #include "frame/frame_stats.h"
-#include "frame/modes/game_state.h"
-#include "frame/modes/modes.h"
 #include "frame/render_frame.h"
 #include "graphics/device.h"
+#include "modes/modes.h"
+#include "modes/player.h"
 #include "shell/startup.h"
-#include "shell/state/settings.h"
 #include "shell/window.h"
 #include "tests/d3dx/bench_clock.h"
 #include "tests/graphics/back_buffer.h"

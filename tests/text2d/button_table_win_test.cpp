@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "shell/state/settings.h"
+#include "common/settings.h"
 #include "world/graphics_objects.h"
 #include "world/interface_buttons.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "input/state/pointer_state.h"
+#include "input/pointer_state.h"
 #include "text2d/button.h"
 #include "text2d/colour.h"
 #include "text2d/text_buffer.h"

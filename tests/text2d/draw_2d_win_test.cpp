@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "common/settings.h"
 #include "graphics/device.h"
+#include "shell/release_graphics.h"
 #include "shell/startup.h"
-#include "shell/state/settings.h"
 #include "shell/window.h"
 #include "tests/graphics/back_buffer.h"
 #include "text2d/draw_2d.h"
-#include "world/release_graphics.h"
 
 namespace {
 

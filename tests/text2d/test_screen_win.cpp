@@ -6,15 +6,15 @@
 // Run it from a folder holding the game's assets (tests/text2d/test_screen_test.sh does).
 #include <windows.h>
 
+#include "common/settings.h"
 #include "graphics/device.h"
-#include "input/state/pointer_state.h"
+#include "input/pointer_state.h"
+#include "shell/release_graphics.h"
 #include "shell/startup.h"
-#include "shell/state/settings.h"
 #include "shell/window.h"
 #include "text2d/draw_2d.h"
 #include "world/graphics_objects.h"
 #include "world/interface_buttons.h"
-#include "world/release_graphics.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "common/paths.h"
 #include "frame/chest_frame.h"
 #include "graphics/device.h"
-#include "shell/state/paths.h"
 #include "tests/d3dx/bench_clock.h"
 #include "tests/d3dx/wine_d3dx.h"
 #include "world/graphics_objects.h"

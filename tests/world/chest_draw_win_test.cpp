@@ -10,16 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "common/settings.h"
+#include "d3dx/release.h"
 #include "frame/camera.h"
 #include "frame/chest_frame.h"
 #include "frame/world_label.h"
 #include "graphics/device.h"
-#include "shell/state/settings.h"
+#include "shell/load_graphics.h"
 #include "tests/d3dx/device_fixture.h"
 #include "tests/world/mesh_spy.h"
 #include "tests/world/model_fixture.h"
 #include "world/graphics_objects.h"
-#include "world/load_graphics.h"
 
 namespace {
 
@@ -201,10 +202,8 @@ protected:
         g_device->SetTransform(D3DTS_PROJECTION, &g_projectionMatrix);
     }
     void TearDown() override {
-        if (g_line) g_line->Release();
-        if (g_fontCourier) g_fontCourier->Release();
-        g_line = nullptr;
-        g_fontCourier = nullptr;
+        ReleaseAndClear(g_line);
+        ReleaseAndClear(g_fontCourier);
         ChestOnDevice::TearDown();
     }
 

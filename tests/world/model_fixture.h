@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/state/paths.h"
+#include "common/paths.h"
 #include "world/bone_hierarchy.h"
 #include "world/world_object.h"
 

@@ -179,6 +179,7 @@ EMULATED_TESTS=(
     test_d3dx_math test_d3dx_mesh test_d3dx_skin test_d3dx_anim test_d3dx_intersect
     test_xfile_inflate test_xfile_reader test_xfile_fixtures test_load_mesh test_load_hierarchy
     test_d3dx_texture_image test_d3dx_texture_win test_d3dx_effect test_d3dx_font
+    test_d3dx_device_reset_win
     # The game's models and animation on top of it.
     world_bone_hierarchy_test world_animation_test world_model_test world_chest_pose_test
     # The bitmap-font and wave readers under Wine.

@@ -185,7 +185,7 @@ EMULATED_TESTS=(
     # The bitmap-font and wave readers under Wine.
     text2d_font_loader_test audio_wave_chunks_test audio_wave_load_test
     # Shutdown gives back everything start-up made.
-    world_release_graphics_win_test
+    shell_release_graphics_win_test
     # The shipped game played once, and the two builds side by side.
     shell_play_through_test tools_cross_build_test
 )

@@ -6,7 +6,7 @@
 // signatures, defaults and result codes follow the D3DX 9 documentation. The texture is always
 // D3DFMT_A8R8G8B8, or D3DFMT_X8R8G8B8 when that is asked for (D3DX, too, may return another
 // format than the one asked). The filter values are platform-free; the functions are Windows only.
-// Used by the start-up texture loading (world/load_graphics.cpp).
+// Used by the start-up texture loading (LoadGraphics).
 #pragma once
 
 #include "d3dx/platform.h"

@@ -69,8 +69,7 @@ size_t DifferingPixels(const std::vector<DWORD>& a, const std::vector<DWORD>& b)
 
 // Back to the play view with nothing open.
 void ToPlayView() {
-    g_gamePhase = kPlayPhase;
-    g_phaseChanged = false;
+    if (g_gamePhase != kPlayPhase) SetGamePhase(kPlayPhase);
     g_menuOpen = g_lootOpen = g_consoleOpen = false;
     g_debugMode = false;
     g_chest->Mode = Stopped;
@@ -122,10 +121,7 @@ TEST_F(DeviceReset, EveryScreenDrawsTheSameAfterAReset) {
         {"inventory (E)", [] { OpenInventory(); }},
         {"chest view with the loot window", [] { OpenChestView(*g_chest); }},
         {"menu", [] { OpenMenu(); }},
-        {"title phase", [] {
-             g_gamePhase = kTitlePhase;
-             g_phaseChanged = true;
-         }},
+        {"title phase", [] { SetGamePhase(kTitlePhase); }},
     };
     for (const auto& screen : kScreens) {
         SCOPED_TRACE(screen.screen);
@@ -170,16 +166,17 @@ struct PlayerState {
 };
 
 TEST_F(DeviceReset, WhatThePlayerHadStaysAsItWas) {
-    g_playerX = 3.0f;
-    g_playerZ = -2.0f;
-    g_cameraYaw = 0.7f;
-    g_cameraZoom = 1.4f;
-    g_money = 250;
     OpenChestView(*g_chest);
     for (int frame = 0; frame < 10; ++frame) DrawFrame();   // the lid half open
     OpenConsoleLine();
     for (char c : std::string("\\give Bread")) g_typedLine.OnChar(c);
     DrawFrame();
+    // Set after the frames, so that no frame draws from an untried place.
+    g_playerX = 3.0f;
+    g_playerZ = -2.0f;
+    g_cameraYaw = 0.7f;
+    g_cameraZoom = 1.4f;
+    g_money = 250;
     const PlayerState before = PlayerState::Now();
     ASSERT_FALSE(before.items.empty());
     ASSERT_GT(before.lidTime, 0.0);

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/diagnostics.h"
 #include "common/log.h"
 #include "common/settings.h"
 #include "console/typed_line.h"
@@ -264,28 +265,53 @@ TEST(FullScreenDevice, TakesTheScreenExclusivelyAtTheSettingsSize) {
     StartUp::TearDown();
 }
 
-// No device: start-up must stop right after the Direct3D object, with the device's failure code
-// as the reason and none of the later steps run.
-TEST(DeviceFailure, StopsAfterTheDirect3DObject) {
+// A full-screen size the display cannot show is not the end of start-up: the device is made full
+// screen at the desktop's size, the screen size follows it, the debug channel says what was asked
+// for, why it was refused and what was chosen instead, and start-up runs to its end.
+std::string s_diagnostics;
+void KeepDiagnostic(const char* line) { s_diagnostics += line; }
+
+TEST(DeviceFallback, AFullScreenSizeTheDisplayLacksPlaysFullScreenAtTheDesktopsSize) {
     if (!HaveDisplay()) GTEST_SKIP() << "no X display (DISPLAY is unset): see tools/harness";
+    const int desktopWidth = GetSystemMetrics(SM_CXSCREEN), desktopHeight = GetSystemMetrics(SM_CYSCREEN);
     struct Case {
         const char* name;
         int width, height;
-        bool fullscreen;
     };
     const Case cases[] = {
-        {"a full-screen size the display does not have", 1000, 700, true},
-        {"full screen at 0 by 0, which the settings pass on unchecked", 0, 0, true},
+        {"a size the display does not have", 1000, 700},
+        {"0 by 0, which the settings pass on unchecked", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        s_diagnostics.clear();
+        DiagnosticSink platformSink = g_diagnosticSink;
+        g_diagnosticSink = KeepDiagnostic;
         StartUp startUp;
-        startUp.Run(c.width, c.height, c.fullscreen);
-        EXPECT_FALSE(startUp.ok);
-        EXPECT_EQ(g_device, nullptr);
-        EXPECT_TRUE(FAILED(static_cast<HRESULT>(startUp.lastError))) << std::hex << startUp.lastError;
-        EXPECT_EQ(startUp.log, "->create the Direct3D interface\n");
-        EXPECT_EQ(g_typedLine.text, "left over");
+        startUp.Run(c.width, c.height, true);
+        g_diagnosticSink = platformSink;
+        EXPECT_TRUE(startUp.ok) << std::hex << startUp.lastError;
+        ASSERT_NE(g_device, nullptr);
+        EXPECT_EQ(g_screenWidth, desktopWidth);
+        EXPECT_EQ(g_screenHeight, desktopHeight);
+        EXPECT_TRUE(g_fullscreen);
+        EXPECT_EQ(g_presentParams.BackBufferWidth, static_cast<UINT>(desktopWidth));
+        EXPECT_EQ(g_presentParams.BackBufferHeight, static_cast<UINT>(desktopHeight));
+        EXPECT_FALSE(g_presentParams.Windowed);
+        RECT window;
+        GetWindowRect(g_hWnd, &window);
+        EXPECT_EQ(window.right - window.left, desktopWidth);
+        EXPECT_EQ(window.bottom - window.top, desktopHeight);
+        const std::string asked = "full screen at " + std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                  " could not be set up (";
+        const std::string chosen = "); playing full screen at the desktop's " + std::to_string(desktopWidth) + "x" +
+                                   std::to_string(desktopHeight) + "\n";
+        // The first line: the assets this test does not lay out follow it.
+        EXPECT_EQ(s_diagnostics.rfind("settings.ini: " + asked, 0), 0u) << s_diagnostics;
+        EXPECT_EQ(s_diagnostics.find(chosen), s_diagnostics.find('\n') - chosen.size() + 1) << s_diagnostics;
+        EXPECT_EQ(s_diagnostics.find("full screen", s_diagnostics.find('\n')), std::string::npos) << s_diagnostics;
+        EXPECT_EQ(startUp.log.rfind("->create the Direct3D interface\n->create a device class\n", 0), 0u)
+            << startUp.log;
         StartUp::TearDown();
     }
 }

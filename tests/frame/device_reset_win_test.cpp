@@ -29,6 +29,7 @@
 #include "shell/startup.h"
 #include "shell/window.h"
 #include "tests/graphics/back_buffer.h"
+#include "tests/shell/started_game_win.h"
 #include "tests/soak/committed_memory_win.h"
 #include "tests/soak/process_list_win.h"
 #include "world/world_object.h"
@@ -79,15 +80,9 @@ void ToPlayView() {
 class DeviceReset : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) return;
-        SetCurrentDirectoryA(KESTRANE_SOURCE_DIR "/assets");
-        // A small screen keeps software rendering quick.
-        g_screenWidth = 320;
-        g_screenHeight = 240;
-        g_fullscreen = false;
         s_objectsAtStart = LiveD3DXObjects();
-        s_ready = CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL) && InitDirect3D(g_hWnd);
+        // A small screen keeps software rendering quick.
+        s_ready = started_game::Start(320, 240);
     }
     // Shutdown after all the resets still gives everything back: our own references to the
     // device and its Direct3D object are the last ones, and no D3DX object is left alive.
@@ -96,11 +91,10 @@ protected:
         IUnknown* d3d = g_d3d;
         if (device) device->AddRef();
         if (d3d) d3d->AddRef();
-        ReleaseGraphics();
+        started_game::End();
         if (device) EXPECT_EQ(device->Release(), 0u) << "references to the device left after shutdown";
         if (d3d) EXPECT_EQ(d3d->Release(), 0u) << "references to Direct3D left after shutdown";
         EXPECT_EQ(LiveD3DXObjects(), s_objectsAtStart) << "D3DX objects left after shutdown";
-        if (g_hWnd) DestroyWindow(g_hWnd);
     }
     void SetUp() override {
         if (!s_ready) GTEST_SKIP() << "no device: needs an X display (see tools/harness)";

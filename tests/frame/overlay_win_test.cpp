@@ -21,6 +21,7 @@
 #include "shell/startup.h"
 #include "shell/window.h"
 #include "tests/graphics/back_buffer.h"
+#include "tests/shell/started_game_win.h"
 
 namespace {
 
@@ -39,22 +40,12 @@ void PumpMessages() {
 class Overlay : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) return;
-        SetCurrentDirectoryA(KESTRANE_SOURCE_DIR "/assets");
         // A small screen keeps software rendering quick.
-        g_screenWidth = 400;
-        g_screenHeight = 300;
-        g_fullscreen = false;
-        s_ready = CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL) && InitDirect3D(g_hWnd);
+        s_ready = started_game::Start(400, 300);
         g_gamePhase = 1;
         g_debugMode = true;
     }
-    // Ends as the game does, so that nothing of the device is left for the process's exit.
-    static void TearDownTestSuite() {
-        ReleaseGraphics();
-        if (g_hWnd) DestroyWindow(g_hWnd);
-    }
+    static void TearDownTestSuite() { started_game::End(); }
     void SetUp() override {
         if (!s_ready) GTEST_SKIP() << "no device: needs an X display (see tools/harness)";
     }

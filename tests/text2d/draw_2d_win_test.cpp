@@ -18,6 +18,7 @@
 #include "shell/startup.h"
 #include "shell/window.h"
 #include "tests/graphics/back_buffer.h"
+#include "tests/shell/started_game_win.h"
 #include "text2d/draw_2d.h"
 
 namespace {
@@ -70,21 +71,9 @@ struct Picture {
 
 class Draw2D : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) return;
-        // The fonts and the line are made by start-up, which reads the asset tree.
-        SetCurrentDirectoryA(KESTRANE_SOURCE_DIR "/assets");
-        g_screenWidth = kWidth;
-        g_screenHeight = kHeight;
-        g_fullscreen = false;
-        s_ready = CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL) && InitDirect3D(g_hWnd);
-    }
-    // Ends as the game does, so that nothing of the device is left for the process's exit.
-    static void TearDownTestSuite() {
-        ReleaseGraphics();
-        if (g_hWnd) DestroyWindow(g_hWnd);
-    }
+    // The fonts and the line are made by start-up.
+    static void SetUpTestSuite() { s_ready = started_game::Start(kWidth, kHeight); }
+    static void TearDownTestSuite() { started_game::End(); }
     void SetUp() override {
         if (!s_ready) GTEST_SKIP() << "no device: needs an X display (see tools/harness)";
         ASSERT_NE(g_line, nullptr);

@@ -8,10 +8,9 @@
 #include "common/cpu_meter.h"
 #include "common/log.h"
 #include "common/settings.h"
-#include "frame/device_recovery.h"
-#include "frame/render_frame.h"
 #include "graphics/device.h"
 #include "input/direct_input.h"
+#include "shell/message_loop.h"
 #include "shell/release_audit.h"
 #include "shell/release_graphics.h"
 #include "shell/settings_load.h"
@@ -63,36 +62,6 @@ static int FailNoDevice() {
     // Without the Direct3D object there is no device failure code to put in words.
     const char* reason = g_d3d ? DeviceErrorText(static_cast<HRESULT>(error)) : "Direct3D 9 is missing";
     return FailStartup("the Direct3D device could not be created", error, reason, kNoDeviceAdvice);
-}
-
-// While the device is lost nothing can be drawn: rather than spin, the loop sleeps until a
-// message comes or a short while has passed, then asks the device again.
-static void WaitForDevice() {
-    const DWORD kRetryMs = 100;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, kRetryMs, QS_ALLINPUT);
-}
-
-// Drains the queue, then runs one idle turn, for as long as no WM_QUIT was taken. While the
-// device can draw it never sleeps and never waits for messages: the frame rate is bounded only
-// by presentation.
-static int RunMessageLoop() {
-    MSG last = {};   // the last message taken; a failed peek leaves it alone
-    for (;;) {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            last = message;
-            TranslateMessage(&message);   // key-downs produce the WM_CHAR the console reads
-            DispatchMessageA(&message);
-        }
-        if (last.message == WM_QUIT) break;
-        if (!ReadyToDraw()) {
-            WaitForDevice();
-            continue;
-        }
-        PollInput();
-        RenderFrame();
-    }
-    return static_cast<int>(last.wParam);
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {

@@ -8,11 +8,15 @@
 
 static const D3DCOLOR kVeil = 0x66000000;   // black at 102/255
 
-void DrawMenu() {
+void DrawMenuPicture() {
     DrawGradientQuad(kVeil, kVeil, kVeil, kVeil, g_device);
     Button* const entries[] = {&g_saveGameButton, &g_loadGameButton, &g_settingsButton, &g_resumeButton,
                                &g_quitGameButton};
     for (Button* entry : entries) entry->DrawPanelWithCaption();
+}
+
+void DrawMenu() {
+    DrawMenuPicture();
     // The main loop ends at the WM_QUIT this posts, after the frame.
     if (MenuClicks(g_resumeButton, g_quitGameButton)) PostQuitMessage(0);
 }

@@ -5,3 +5,6 @@
 #pragma once
 
 void DrawMenu();
+
+// What DrawMenu draws, without the clicks: nothing of the game changes.
+void DrawMenuPicture();

@@ -19,12 +19,16 @@ static void EnterTitlePhase() {
     g_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
 }
 
-void DrawTitleFrame() {
-    if (g_phaseChanged) EnterTitlePhase();
+void DrawTitlePicture() {
     // No clear: the gradient is the background.
     DrawGradientQuad(kTitleTop, kTitleTop, kTitleBottom, kTitleBottom, g_device);
     g_button00.DrawStates(kFourStateLook);
     g_button01.DrawStates(kFourStateLook);
+}
+
+void DrawTitleFrame() {
+    if (g_phaseChanged) EnterTitlePhase();
+    DrawTitlePicture();
     TitleClicks(g_button00, g_button01);
     UpdateTitleCamera();
     g_device->SetTransform(D3DTS_VIEW, &g_viewMatrix);

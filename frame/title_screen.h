@@ -4,3 +4,7 @@
 #pragma once
 
 void DrawTitleFrame();
+
+// The gradient and the two buttons as DrawTitleFrame draws them, without the phase's entry, the
+// clicks or the camera: nothing of the game changes.
+void DrawTitlePicture();

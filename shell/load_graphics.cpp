@@ -97,6 +97,8 @@ static void LoadTextures() {
             const char* path = JoinPath(g_texturesDir, kTextureSets[set].files[slot]);
             if (FAILED(D3DXCreateTextureFromFileA(g_device, path, &kTextureSets[set].slots[slot])))
                 ReportLoadFailure(path, D3DXGetLastTextureError());
+            else
+                kTextureSets[set].slots[slot]->PreLoad();
         }
     }
 }
@@ -143,11 +145,17 @@ static const ScreenFont kScreenFonts[] = {
     {&g_fontColibri, "Colibri", 20, 500, 0, 1},
 };
 
+// Every text the screens show and the typed line takes is printable ASCII. A character's first
+// draw puts it into its font's glyph page, and in play that waits for the device: the first menu
+// stalled a frame by some 40 ms on its new characters. So they are all put in now, together.
+static const UINT kFirstScreenCharacter = ' ', kLastScreenCharacter = '~';
+
 static void CreateScreenFonts() {
     for (const ScreenFont& f : kScreenFonts) {
         // Width 0 (the face's own), one mip level, upright, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS.
         D3DXCreateFontA(g_device, f.height, 0, f.weight, 1, FALSE, 1, 0, f.quality, f.pitchAndFamily,
                         f.face, f.font);
+        if (*f.font) (*f.font)->PreloadCharacters(kFirstScreenCharacter, kLastScreenCharacter);
     }
 }
 

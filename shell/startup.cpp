@@ -8,6 +8,7 @@
 #include "audio/audio_engine.h"
 #include "common/log.h"
 #include "console/typed_line.h"
+#include "frame/first_draws.h"
 #include "graphics/device.h"
 #include "shell/load_graphics.h"
 
@@ -28,6 +29,7 @@ bool InitDirect3D(HWND window) {
     LogLine("->create lights");
 
     SetFixedStates();
+    MakeFirstDraws();
 
     g_typedLine.Reset();
     return true;

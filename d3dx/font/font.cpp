@@ -135,7 +135,8 @@ public:
     HRESULT STDMETHODCALLTYPE GetGlyphData(UINT, LPDIRECT3DTEXTURE9*, RECT*, POINT*) override { return E_NOTIMPL; }
 
     HRESULT STDMETHODCALLTYPE PreloadCharacters(UINT first, UINT last) override {
-        for (UINT c = first; c <= last && c < 256; ++c) m_cache->Get((BYTE)c);
+        if (first > last || first > 255) return S_OK;
+        m_cache->Preload((BYTE)first, (BYTE)(last < 255 ? last : 255));
         return S_OK;
     }
 

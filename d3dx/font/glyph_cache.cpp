@@ -107,24 +107,40 @@ bool GlyphCache::Draw(BYTE c, Glyph* g) {
     return true;
 }
 
-// White texels whose alpha is the glyph's coverage: the brightest channel of what GDI drew
-// (sub-pixel rendering draws the channels apart).
+void GlyphCache::Preload(BYTE first, BYTE last) {
+    D3DLOCKED_RECT locked;
+    if (FAILED(m_page->LockRect(0, &locked, nullptr, 0))) return;
+    for (int c = first; c <= last; ++c) {
+        Glyph& g = m_glyphs[c];
+        if (g.ready || !Draw((BYTE)c, &g)) continue;
+        if (g.width > 0) Blit(g, (BYTE*)locked.pBits + g.y * locked.Pitch + g.x * 4, locked.Pitch);
+        g.ready = true;
+    }
+    m_page->UnlockRect(0);
+}
+
 bool GlyphCache::Copy(const Glyph& g) {
     if (g.width <= 0) return true;
     RECT r = {g.x, g.y, g.x + g.width, g.y + m_cellHeight};
     D3DLOCKED_RECT locked;
     if (FAILED(m_page->LockRect(0, &locked, &r, 0))) return false;
+    Blit(g, (BYTE*)locked.pBits, locked.Pitch);
+    m_page->UnlockRect(0);
+    return true;
+}
+
+// White texels whose alpha is the glyph's coverage: the brightest channel of what GDI drew
+// (sub-pixel rendering draws the channels apart).
+void GlyphCache::Blit(const Glyph& g, BYTE* cell, int pitch) const {
     for (int y = 0; y < m_cellHeight; ++y) {
         const DWORD* from = m_bits + (size_t)y * m_cellWidth;
-        DWORD* to = reinterpret_cast<DWORD*>((BYTE*)locked.pBits + y * locked.Pitch);
+        DWORD* to = reinterpret_cast<DWORD*>(cell + y * pitch);
         for (int x = 0; x < g.width; ++x) {
             DWORD p = from[x];
             DWORD coverage = std::max(std::max((p >> 16) & 0xFF, (p >> 8) & 0xFF), p & 0xFF);
             to[x] = (coverage << 24) | 0x00FFFFFF;
         }
     }
-    m_page->UnlockRect(0);
-    return true;
 }
 
 }  // namespace d3dx_internal

@@ -31,6 +31,10 @@ public:
     // The character's glyph, drawn into the page first if it was not yet there. Its `ready` is
     // false when GDI or the texture failed.
     const Glyph& Get(BYTE c);
+    // Draws every character of first..last that is not in the page yet, all under one lock of the
+    // page: each lock of a page the device has drawn from waits for the device, so a frame that
+    // met many new characters one by one would stall on them.
+    void Preload(BYTE first, BYTE last);
 
     IDirect3DTexture9* Page() const { return m_page; }
     int PageSize() const { return m_pageSize; }
@@ -39,6 +43,8 @@ public:
 private:
     bool Draw(BYTE c, Glyph* g);
     bool Copy(const Glyph& g);
+    // The DIB's cell into the page's texels at `cell` (the glyph's top left), rows `pitch` apart.
+    void Blit(const Glyph& g, BYTE* cell, int pitch) const;
 
     HDC m_dc = nullptr;
     HBITMAP m_bitmap = nullptr;

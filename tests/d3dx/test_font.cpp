@@ -262,3 +262,40 @@ TEST_F(D3DXFontTest, PreloadWideCallsAndLifetime) {
 }
 
 }  // namespace
+
+namespace {
+
+// Characters put into the glyph page together (PreloadCharacters) draw exactly as the same
+// characters put in one by one on first use, also when some were in the page before the range
+// and the range runs past the code page's end.
+TEST_F(D3DXFontTest, PreloadedCharactersDrawAsCharactersDrawnOnFirstUse) {
+    const char* kText = "Quit Game 0123 Wq~";
+    const RECT box = {4, 4, 250, 120};
+    INT h = 0;
+    Draw(font_, kText, -1, box, DT_LEFT, 0xFFFFFFFF, &h);
+    const std::vector<DWORD> firstUse = pixels_;
+    ASSERT_FALSE(FindLit(firstUse, kWidth, kHeight).Empty());
+
+    struct Case {
+        const char* name;
+        const char* before;   // drawn one by one first
+        UINT first, last;
+    } cases[] = {
+        {"the printable range at once", "", 32, 126},
+        {"a few already in the page", "Wq0", 32, 126},
+        {"a range past 255 and a reversed one", "", 32, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LPD3DXFONT font = nullptr;
+        ASSERT_EQ(CreateGameFont(dev_.device(), kGameFonts[0], &font), S_OK);
+        if (*c.before) Draw(font, c.before, -1, box, DT_LEFT, 0xFFFFFFFF, &h);
+        EXPECT_EQ(font->PreloadCharacters(c.first, c.last), S_OK);
+        EXPECT_EQ(font->PreloadCharacters(c.last, c.first), S_OK) << "a reversed range adds nothing";
+        Draw(font, kText, -1, box, DT_LEFT, 0xFFFFFFFF, &h);
+        EXPECT_TRUE(pixels_ == firstUse) << "the preloaded glyphs draw other pixels";
+        font->Release();
+    }
+}
+
+}  // namespace

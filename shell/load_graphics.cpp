@@ -97,8 +97,6 @@ static void LoadTextures() {
             const char* path = JoinPath(g_texturesDir, kTextureSets[set].files[slot]);
             if (FAILED(D3DXCreateTextureFromFileA(g_device, path, &kTextureSets[set].slots[slot])))
                 ReportLoadFailure(path, D3DXGetLastTextureError());
-            else
-                kTextureSets[set].slots[slot]->PreLoad();
         }
     }
 }

@@ -39,6 +39,7 @@ while IFS='|' read -r command folder; do
 done <<'ROWS'
 soak.sh 1|win64
 bench-startup.sh 1|win64-release
+bench-frames.sh|win64-release
 package.sh x86_64|package-x86_64
 fuzz-long.sh 10 fuzz_xfile|fuzz-long/build
 asset-matrix.sh --reduced|asset-matrix/build

@@ -16,7 +16,7 @@ static void WaitForDevice() {
 
 // While the device can draw it never sleeps and never waits for messages: the frame rate is
 // bounded only by presentation.
-int RunMessageLoop(AfterFrameHook afterFrame) {
+int RunMessageLoop(FrameHook beforeFrame, FrameHook afterFrame) {
     MSG last = {};   // the last message taken; a failed peek leaves it alone
     for (;;) {
         MSG message;
@@ -30,6 +30,7 @@ int RunMessageLoop(AfterFrameHook afterFrame) {
             WaitForDevice();
             continue;
         }
+        if (beforeFrame) beforeFrame();
         PollInput();
         RenderFrame();
         if (afterFrame) afterFrame();

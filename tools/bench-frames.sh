@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Prints how even the game's frames are over a played session (never asserts). A scripted player
 # on a private Xvfb plays bench_frames_win.exe (tests/frame: the game as Kestrane.exe runs it,
-# with a stopwatch after every frame) through the same steps in every pass: walk, turn, zoom, the
+# with a stopwatch after every frame) through the same steps in every pass: a rest with no input
+# (the control: what the platform's own unevenness costs any step), walk, turn, zoom, the
 # console line with two commands (which take the player to the chest), open the chest, Store All,
 # loot a row, Loot All, close the chest, the inventory, its two tabs, the menu, the title phase
 # and back. The first pass uses each thing for the first time, later passes use it again.
 # The table (tools/bench-frames-table.py) gives per step the median frame, the slowest frame of
 # its first use and of its later uses, and the first use's ratio to the median (goal: at most
-# 2); over the whole session the median, the 99th percentile and the worst frame after the first
-# second (goal: 99th percentile at most 1.5 x the median).
+# 2) and to the later uses; over the whole session the median, the 99th percentile and the worst
+# frame after the first second (goal: 99th percentile at most 1.5 x the median).
 #   tools/bench-frames.sh [x86_64 | i686 | BUILD_FOLDER] [--passes N] [--frames N] [--plant-stall MS]
 # Without a build folder it builds the benchmark in out/win64-release (x86_64) or
 # out/win32-release (i686), optimised, as tools/bench-startup.sh does. The i686 build runs where
@@ -16,7 +17,7 @@
 # seconds and only the ratios mean something.
 #   --passes N        passes through the steps (default 3: one first use, two later ones)
 #   --frames N        frames each step lasts at least (default 90; 8 under the emulator)
-#   --plant-stall MS  sleeps MS in the frame where the chest view first opens (a planted stall)
+#   --plant-stall MS  sleeps MS in the frame after the chest view first opened (a planted stall)
 # The scripted player waits for the benchmark's state lines (what the screen shows), never for a
 # fixed time, and takes no screenshots while it plays: a screenshot costs the display's frames.
 # The raw figures are kept in out/bench-frames/<32|64>-bit/ (frames.txt, marks.txt).
@@ -127,6 +128,9 @@ step() {
     echo "m $1 $pass $start $(now_us)" >>"$marks"
 }
 
+# A control: no input and nothing new, only frames. Its slowest frames are what the platform's
+# own unevenness (Wine, the X server, the renderer's threads) adds to any step.
+step_rest() { after_frames $((frames * 3)); }
 step_walk() {
     local x0 z0
     x0=$(field x) z0=$(field z)
@@ -164,7 +168,7 @@ step_menu() { kh_key Escape; until_holds "menu == 1" && after_frames "$frames" &
 step_title() { console_line 'phase 0' 'phase == 0'; }
 step_title_back() { click_until 1180 180 "phase == 1"; kh_mouse_move 640 400; }
 
-STEPS=(walk turn zoom console chest store_all loot_row loot_all close_chest inventory hammer_tab backpack_tab
+STEPS=(rest walk turn zoom console chest store_all loot_row loot_all close_chest inventory hammer_tab backpack_tab
        close_inventory menu title title_back)
 
 # ---- the session ----

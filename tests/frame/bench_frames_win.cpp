@@ -7,10 +7,12 @@
 //       what the screen shows, printed (and flushed) at once whenever one of the modes, the
 //       lid's motion or an item count changes, and every kHeartbeatFrames frames with the place
 //       and camera: the scripted player waits on these lines instead of on screenshots.
-//   "f UNIX_US" for every presented frame, at exit: when its Present had returned, on the
-//       host's clock, to be matched with the script's own time marks.
-// KESTRANE_PLANT_STALL_MS=N sleeps N ms in the frame where the chest view first opens: a planted
-// first-use stall, to show that the table finds one.
+//   "f UNIX_US MESSAGES_US" for every presented frame, at exit: when its Present had returned, on
+//       the host's clock, to be matched with the script's own time marks; and how much of the
+//       time since the frame before went to taking and dispatching window messages (Wine reads
+//       the X server's input events in there) rather than to polling the devices and drawing.
+// KESTRANE_PLANT_STALL_MS=N sleeps N ms in the frame after the one that first opened the chest
+// view, before its input and drawing: a planted first-use stall, to show that the table finds one.
 #include <windows.h>
 
 #include <cstdio>
@@ -39,7 +41,13 @@ namespace {
 const int kHeartbeatFrames = 30;
 const unsigned long long kUnixEpoch = 116444736000000000ULL;   // 1970 in FILETIME's 100 ns
 
-std::vector<long long> s_presentedUs;   // reserved before the first frame: no growth in play
+struct FrameTimes {
+    long long presentedUs;   // when the frame's Present had returned
+    long long messagesUs;    // of the time since the frame before, what the message queue took
+};
+std::vector<FrameTimes> s_frames;   // reserved before the first frame: no growth in play
+long long s_turnStartUs = 0;   // when the loop went back to its queue, this program's printing done
+long long s_messagesUs = 0;
 int s_frame = 0;
 char s_lastModes[96] = "";
 int s_plantedStallMs = 0;
@@ -74,24 +82,31 @@ void PlantStall() {
     }
 }
 
+// Once the queue is drained: the messages' share of this turn. A planted stall comes after it,
+// as part of the frame's own work.
+void BeforeFrame() {
+    s_messagesUs = UnixMicroseconds() - s_turnStartUs;
+    PlantStall();
+}
+
 // After each frame: the stopwatch first, so that what follows lands in the next frame's time.
 void AfterFrame() {
-    if (s_frame > 0) s_presentedUs.push_back(UnixMicroseconds());   // the first frame is not presented
+    if (s_frame > 0) s_frames.push_back({UnixMicroseconds(), s_messagesUs});   // the first is not presented
     ++s_frame;
-    PlantStall();
     char modes[sizeof s_lastModes];
     FormatModes(modes, sizeof modes);
     if (strcmp(modes, s_lastModes) != 0 || s_frame % kHeartbeatFrames == 0) {
         PrintState(modes);
         memcpy(s_lastModes, modes, sizeof modes);
     }
+    s_turnStartUs = UnixMicroseconds();
 }
 
 }  // namespace
 
 int main() {
     if (const char* stall = getenv("KESTRANE_PLANT_STALL_MS")) s_plantedStallMs = atoi(stall);
-    s_presentedUs.reserve(1 << 21);
+    s_frames.reserve(1 << 21);
     HINSTANCE instance = GetModuleHandleA(nullptr);
 
     // WinMain's start-up, without the log (the settings may ask for one; it adds nothing here).
@@ -110,11 +125,12 @@ int main() {
     printf("started %lld\n", UnixMicroseconds());
     fflush(stdout);
 
-    int exitCode = RunMessageLoop(AfterFrame);
+    s_turnStartUs = UnixMicroseconds();
+    int exitCode = RunMessageLoop(BeforeFrame, AfterFrame);
 
     ReleaseGraphics();
     ReleaseInput();
-    for (long long t : s_presentedUs) printf("f %lld\n", t);
+    for (const FrameTimes& f : s_frames) printf("f %lld %lld\n", f.presentedUs, f.messagesUs);
     fflush(stdout);
     return exitCode;
 }

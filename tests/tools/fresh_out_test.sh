@@ -40,6 +40,7 @@ done <<'ROWS'
 soak.sh 1|win64
 bench-startup.sh 1|win64-release
 bench-frames.sh|win64-release
+bench-all.sh x86_64|win64-release
 package.sh x86_64|package-x86_64
 fuzz-long.sh 10 fuzz_xfile|fuzz-long/build
 asset-matrix.sh --reduced|asset-matrix/build

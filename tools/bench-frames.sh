@@ -34,39 +34,17 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
-source "$root/tools/emu32.sh"
-
-case $target in
-    x86_64) build="$out/win64-release" arch=x86_64 ;;
-    i686) build="$out/win32-release" arch=i686 ;;
-    *) build=$target arch="" ;;
-esac
-if [ -n "$arch" ]; then
-    mkdir -p "$out"
-    echo "bench: building bench_frames_win ($arch, Release) in $build (log in $build.build.log)"
-    { cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \
-          -DCMAKE_BUILD_TYPE=Release &&
-      nice -n 10 cmake --build "$build" -j2 --target bench_frames_win; } >"$build.build.log" 2>&1 ||
-        { tail -n 30 "$build.build.log"; echo "bench: the build failed" >&2; exit 1; }
-fi
-exe="$build/tests/frame/bench_frames_win.exe"
-[ -f "$exe" ] || { echo "bench: no $exe" >&2; exit 1; }
-
+source "$root/tools/bench-build.sh"
+bench_build bench_frames_win frame "$target"
+exe=$BENCH_EXE
 source "$root/tools/harness/harness.sh"
-held_emulation=0 emulated=0
-if [ "$(kw_pe_bits "$exe")" = 32 ]; then
-    why=$(bash "$root/tools/detect-32bit.sh")
-    case $? in
-        0) ;;
-        2) ke_enter || exit 1; held_emulation=1 emulated=1; echo "bench: 32-bit under the emulator ($why)" ;;
-        *) echo "bench: the 32-bit build cannot run here ($why)" >&2; exit 1 ;;
-    esac
-fi
+bench_hold_32bit
+emulated=$BENCH_EMULATED
 [ -n "$frames" ] || frames=$([ "$emulated" = 1 ] && echo 8 || echo 90)
 # Under the emulator a frame can take several seconds.
 KH_TIMEOUT=$([ "$emulated" = 1 ] && echo 900 || echo 60)
 scratch=$(mktemp -d)
-trap 'kh_cleanup; [ "$held_emulation" = 1 ] && ke_leave; rm -rf "$scratch"' EXIT
+trap 'kh_cleanup; bench_release_32bit; rm -rf "$scratch"' EXIT
 
 # ---- the benchmark's state lines ----
 

@@ -20,36 +20,13 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${KESTRANE_OUT:-$root/out}"
 runs=${1:-5}
 target=${2:-x86_64}
-source "$root/tools/emu32.sh"
-
-case $target in
-    x86_64) build="$out/win64-release" arch=x86_64 ;;
-    i686) build="$out/win32-release" arch=i686 ;;
-    *) build=$target arch="" ;;
-esac
-if [ -n "$arch" ]; then
-    mkdir -p "$out"
-    echo "bench: building bench_startup_win ($arch, Release) in $build (log in $build.build.log)"
-    { cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \
-          -DCMAKE_BUILD_TYPE=Release &&
-      nice -n 10 cmake --build "$build" -j2 --target bench_startup_win; } >"$build.build.log" 2>&1 ||
-        { tail -n 30 "$build.build.log"; echo "bench: the build failed" >&2; exit 1; }
-fi
-exe="$build/tests/shell/bench_startup_win.exe"
-[ -f "$exe" ] || { echo "bench: no $exe" >&2; exit 1; }
-
+source "$root/tools/bench-build.sh"
+bench_build bench_startup_win shell "$target"
+exe=$BENCH_EXE
 source "$root/tools/harness/harness.sh"
-held_emulation=0
-if [ "$(kw_pe_bits "$exe")" = 32 ]; then
-    why=$(bash "$root/tools/detect-32bit.sh")
-    case $? in
-        0) ;;
-        2) ke_enter || exit 1; held_emulation=1; echo "bench: 32-bit under the emulator ($why)" ;;
-        *) echo "bench: the 32-bit build cannot run here ($why)" >&2; exit 1 ;;
-    esac
-fi
+bench_hold_32bit
 scratch=$(mktemp -d)
-trap 'kh_cleanup; [ "$held_emulation" = 1 ] && ke_leave; rm -rf "$scratch"' EXIT
+trap 'kh_cleanup; bench_release_32bit; rm -rf "$scratch"' EXIT
 
 kh_layout "$scratch/run" "$exe" || exit 1
 mv "$KH_RUN_DIR/Kestrane.exe" "$KH_RUN_DIR/bench_startup_win.exe"

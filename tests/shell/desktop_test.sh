@@ -119,6 +119,9 @@ kh_expect_eq "after three in a row: W walks" yes \
 echo "-- full screen: the focus goes while the chest's lid is moving"
 kh_console 'x -0.8' 1
 kh_console 'z -3' 1
+# The eye finds the ground by looking down from where it was: W walked a number of frames, and on
+# a fast machine that left it on a hill or in a dip. From high above it lands on the ground here.
+kh_console 'y 200' 1
 settle "$shots/full_chest_closed.png"
 chest_region="260x200+700+440"
 timeout 10 xdotool keydown f

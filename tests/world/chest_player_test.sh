@@ -44,28 +44,36 @@ run_then_shoot() {
     kh_screenshot "$2"
 }
 
-# Slices of `seconds` into PREFIX_NN.png until the chest has stayed the same for 8 slices after it
-# changed at least once (the lid has come to rest), at most `limit` slices. A key given is held
-# down for the first 3 slices: a frame reads F as held, not as pressed. Prints 1 when the chest
+# Slices of `seconds` into PREFIX_NNNN.png until the chest has stayed the same for 2.4 s of the
+# game's time after it changed at least once between two slices (the lid has come to rest), at
+# most `limit` seconds of it. A key given is held down for the first 0.9 s: a frame reads F as
+# held, not as pressed. The slices are short: a fast machine draws the lid's 38 frames in a
+# tenth of a second, and motion shows only as two slices that differ. Prints 1 when the chest
 # moved, else 0.
 shoot_motion() {
     local prefix=$1 seconds=$2 limit=$3 key=${4:-} previous="" moved=0 still=0 i file
+    local slices still_slices key_slices
+    slices=$(awk -v l="$limit" -v s="$seconds" 'BEGIN { printf "%d", l / s + 0.5 }')
+    still_slices=$(awk -v s="$seconds" 'BEGIN { printf "%d", 2.4 / s + 0.999 }')
+    key_slices=$(awk -v s="$seconds" 'BEGIN { printf "%d", 0.9 / s + 0.999 }')
     [ -n "$key" ] && timeout 10 xdotool keydown "$key"
-    for i in $(seq -w 1 "$limit"); do
+    for i in $(seq -f %04g 1 "$slices"); do
         file="${prefix}_$i.png"
         run_then_shoot "$seconds" "$file"
-        [ -n "$key" ] && [ "$i" = "$(printf "%0${#limit}d" 3)" ] && timeout 10 xdotool keyup "$key"
+        [ -n "$key" ] && [ "$((10#$i))" = "$key_slices" ] && timeout 10 xdotool keyup "$key"
         if [ -n "$previous" ]; then
             if [ "$(chest_changed "$previous" "$file")" -gt 50 ]; then
                 moved=1
                 still=0
             else
                 still=$((still + 1))
+                rm -f "$previous"   # the same picture as this slice's: only the changes are kept
             fi
         fi
         previous=$file
-        [ "$moved" = 1 ] && [ "$still" -ge 8 ] && break
+        [ "$moved" = 1 ] && [ "$still" -ge "$still_slices" ] && break
     done
+    [ -n "$key" ] && timeout 10 xdotool keyup "$key"
     kill -CONT "$KH_GAME_PID" 2>/dev/null
     echo "$moved"
 }
@@ -95,7 +103,7 @@ kh_expect_eq "caption above the closed chest in reach" yes "$(caption_shown "$sh
 
 # F held: the lid opens over 38 frames and stays open.
 kill -STOP "$KH_GAME_PID"
-kh_expect_eq "the lid moved while opening" 1 "$(shoot_motion "$shots/02_opening" 0.3 120 f)"
+kh_expect_eq "the lid moved while opening" 1 "$(shoot_motion "$shots/02_opening" 0.02 36 f)"
 kh_screenshot "$shots/03_open.png"
 kh_expect_eq "the lid is open" yes "$(kh_at_least "$(chest_changed "$shots/01_closed_in_reach.png" "$shots/03_open.png")" 500)"
 kh_expect_eq "no caption while the chest view is open" no "$(caption_shown "$shots/03_open.png")"
@@ -103,7 +111,7 @@ kh_expect_eq "no caption while the chest view is open" no "$(caption_shown "$sho
 # Escape closes the chest view; the lid swings back and rests where it started.
 kill -STOP "$KH_GAME_PID"
 timeout 10 xdotool key --delay 60 Escape
-kh_expect_eq "the lid moved while closing" 1 "$(shoot_motion "$shots/04_closing" 0.3 120)"
+kh_expect_eq "the lid moved while closing" 1 "$(shoot_motion "$shots/04_closing" 0.02 36)"
 kh_screenshot "$shots/05_closed_again.png"
 kh_expect_eq "the lid is back where it started" yes \
     "$(below "$(chest_changed "$shots/01_closed_in_reach.png" "$shots/05_closed_again.png")" 300)"

@@ -144,8 +144,9 @@ static const ScreenFont kScreenFonts[] = {
 };
 
 // Every text the screens show and the typed line takes is printable ASCII. A character's first
-// draw puts it into its font's glyph page, and in play that waits for the device: the first menu
-// stalled a frame by some 40 ms on its new characters. So they are all put in now, together.
+// draw puts it into its font's glyph page, a lock of the page that waits for the device: the
+// first chest view met dozens at once, and its frame took some 4 ms longer for them. So they are
+// all put in now, under one lock of each page.
 static const UINT kFirstScreenCharacter = ' ', kLastScreenCharacter = '~';
 
 static void CreateScreenFonts() {

@@ -1,6 +1,6 @@
 // Frame-time benchmark of a played session: the game as Kestrane.exe runs it (WinMain's start-up,
-// the same message loop, shutdown), with a stopwatch read after every frame and nothing else
-// added to the frame. tools/bench-frames.sh lays it out as Kestrane.exe, plays it with a scripted
+// the same message loop, shutdown), with a stopwatch read before each frame's input and after its
+// Present, and nothing added inside the frame. tools/bench-frames.sh lays it out as Kestrane.exe, plays it with a scripted
 // player and turns what it prints into the per-step table. It prints and asserts nothing.
 // stdout:
 //   "s FRAME phase menu loot view console lid chest player money x z yaw zoom"
@@ -21,8 +21,6 @@
 #include <vector>
 
 #include "audio/audio_engine.h"
-#include "common/settings.h"
-#include "console/typed_line.h"
 #include "frame/camera.h"
 #include "input/direct_input.h"
 #include "items/inventory.h"

@@ -1,7 +1,8 @@
 // Frame-time benchmark of a played session: the game as Kestrane.exe runs it (WinMain's start-up,
 // the same message loop, shutdown), with a stopwatch read before each frame's input and after its
-// Present, and nothing added inside the frame. tools/bench-frames.sh lays it out as Kestrane.exe, plays it with a scripted
-// player and turns what it prints into the per-step table. It prints and asserts nothing.
+// Present, and nothing added inside the frame. tools/bench-frames.sh lays it out as Kestrane.exe,
+// plays it with a scripted player and turns what it prints into the per-step table. It prints
+// and asserts nothing.
 // stdout:
 //   "s FRAME phase menu loot view console lid chest player money x z yaw zoom"
 //       what the screen shows, printed (and flushed) at once whenever one of the modes, the

@@ -12,8 +12,7 @@ uses, first-use slowest / median (goal: at most 2) and first-use slowest / later
 Over the session, from its first second on: the median, the 99th percentile and the worst frame
 (goal: 99th percentile at most 1.5 x the median), of the whole frames and of their drawing part,
 their time without taking and dispatching the window messages (where Wine reads the X server's
-input events). It prints figures and judges nothing beyond
-saying which goals the figures meet.
+input events). It prints figures and judges nothing beyond saying which goals the figures meet.
 """
 import sys
 from collections import OrderedDict
@@ -60,12 +59,11 @@ def read_marks(path):
     return marks
 
 
-def step_table(frames, marks, part):
-    """Per step, in the order of the first pass: (first-use frames, later-use frames) of one part
-    of the frames (1 whole, 2 drawing)."""
+def step_table(frames, marks):
+    """Per step, in the order of the first pass: (first-use frames, later-use frames), whole."""
     steps = OrderedDict()
     for name, run, start, end in marks:
-        inside = [frame[part] for frame in frames if start <= frame[0] <= end]
+        inside = [whole for end_time, whole, _ in frames if start <= end_time <= end]
         first, later = steps.setdefault(name, ([], []))
         (first if run == 1 else later).extend(inside)
     return steps
@@ -99,7 +97,7 @@ def main(frames_path, marks_path):
     if not frames or not marks:
         print("bench: no frames or no steps to judge")
         return 1
-    steps = step_table(frames, marks, 1)
+    steps = step_table(frames, marks)
     over = []
     print(f"  {'step':<16} {'frames':>6} {'median':>7} {'first':>8} {'later':>8} {'f/median':>8} {'f/later':>8}")
     for name, (first, later) in steps.items():

@@ -86,10 +86,22 @@ kh_stop() {
     return 0
 }
 
+# The game runs under Wine's start (see kh_launch), so stopping the process we hold leaves the
+# game itself running: every process of this display's private prefixes is ended with it.
+kh_stop_game() {
+    kh_stop "$KH_GAME_PID"
+    local bits prefix
+    for bits in 32 64; do
+        prefix=${KH_PREFIXES[$bits]:-}
+        [ -n "$prefix" ] || continue
+        (kw_use "$bits" && WINEPREFIX="$prefix" timeout 30 "$WINESERVER" -k 2>/dev/null)
+    done
+}
+
 kh_cleanup() {
     if kh_alive "$KH_GAME_PID"; then
         kh_say "game $KH_GAME_PID still running at exit; stopping it"
-        kh_stop "$KH_GAME_PID"
+        kh_stop_game
     fi
     [ -n "$KH_OTHER_PID" ] && kh_stop "$KH_OTHER_PID"
     [ -n "$KH_WM_PID" ] && kh_stop "$KH_WM_PID"
@@ -265,11 +277,12 @@ kh_find_window() {
 }
 
 # Starts the game and waits until its window exists or it ends. Returns 1 when no window came
-# (KH_EXIT then holds the exit code if the game has already ended).
+# (KH_EXIT then holds the exit code if the game has already ended). The game runs under Wine's
+# start, whose exit code is the game's own as Windows recorded it (see tools/wine-run.sh).
 kh_launch() {
     KH_EXIT=""
     KH_WINDOW=""
-    (cd "$KH_RUN_DIR" && exec "$KH_ROOT/tools/wine-run.sh" ./Kestrane.exe) \
+    (cd "$KH_RUN_DIR" && exec "$KH_ROOT/tools/wine-run.sh" --wait ./Kestrane.exe) \
         >"$KH_RUN_DIR/game.stdout" 2>"$KH_RUN_DIR/game.stderr" &
     KH_GAME_PID=$!
     kh_say "game $KH_GAME_PID started in $KH_RUN_DIR"
@@ -339,7 +352,7 @@ kh_wait_exit() {
         KH_EXIT=$?
     else
         kh_say "game $KH_GAME_PID still running after $seconds s; stopping it"
-        kh_stop "$KH_GAME_PID"
+        kh_stop_game
         KH_EXIT=timeout
     fi
     KH_GAME_PID=""

@@ -21,6 +21,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 bits=$(kw_pe_bits "$1") || { echo "wine-run: $1 is not a 32- or 64-bit Windows executable" >&2; exit 2; }
 kw_use "$bits"
 if [ "$wait" = 1 ]; then
-    exec "$KW_LOADER" start /wait /b "$@"
+    # start takes a Windows path (a Unix one through its /unix, which would also move the program
+    # into its own folder): the folder it runs in stays the caller's. Wine maps Z: to /.
+    program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+    shift
+    exec "$KW_LOADER" start /wait /b "Z:${program//\//\\}" "$@"
 fi
 exec "$KW_LOADER" "$@"

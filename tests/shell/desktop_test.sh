@@ -52,10 +52,11 @@ focus_round() {
 
 # The share of one core the game's process used over a few seconds, in whole percent.
 cpu_percent() {
-    local before after
-    before=$(awk '{print $14 + $15}' "/proc/$KH_GAME_PID/stat")
+    local before after game
+    game=$(kh_game_process) || { echo "no game process"; return; }
+    before=$(awk '{print $14 + $15}' "/proc/$game/stat")
     sleep 5
-    after=$(awk '{print $14 + $15}' "/proc/$KH_GAME_PID/stat")
+    after=$(awk '{print $14 + $15}' "/proc/$game/stat")
     echo $(((after - before) * 100 / ($(getconf CLK_TCK) * 5)))
 }
 

@@ -16,6 +16,8 @@
 #                                 settings.ini from INI ("-" = no settings file at all; absent =
 #                                 the one from assets/ if any)
 #   kh_launch                     start the game in that folder; waits for its window
+#   kh_game_process               print the game's own Linux process id (to pause it, read its
+#                                 CPU time or memory)
 #   kh_geometry                   print the game window's place and size as "X,Y WxH"
 #   kh_focus                      give the game's window the keyboard focus
 #   kh_key KEY...                 press and release keys (xdotool names: Escape, backslash, alt+F4)
@@ -299,6 +301,29 @@ kh_launch() {
         return 1
     fi
     return 0
+}
+
+# The game's own Linux process, for what must reach the game itself (pausing it, reading its CPU
+# time or memory): under Wine's start (see kh_launch) it is not the process kh_launch holds but
+# one Wine started apart, found by its command line among this display's private prefixes.
+kh_game_process() {
+    local p prefix program
+    for p in /proc/[0-9]*; do
+        # The program itself, not Wine's start, whose command line names it too.
+        program=""
+        { IFS= read -r -d '' program <"$p/cmdline"; } 2>/dev/null
+        case "$program" in
+            *'\Kestrane.exe') ;;
+            *) continue ;;
+        esac
+        for prefix in "${KH_PREFIXES[@]}"; do
+            if { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then
+                echo "${p#/proc/}"
+                return 0
+            fi
+        done
+    done
+    return 1
 }
 
 kh_geometry() {

@@ -2,6 +2,7 @@
 #include "shell/window.h"
 
 #include "common/settings.h"
+#include "shell/resource_ids.h"
 
 const char kWindowClassName[] = "WindowClass";
 const char kWindowTitle[] = "Kestrane";
@@ -19,6 +20,13 @@ static void RegisterWindowClass(HINSTANCE instance) {
     windowClass.lpfnWndProc = WndProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    // The exe's icon at the two sizes the system draws: Alt+Tab and the taskbar take the large
+    // one, the title bar the small one. Each is picked from the icon's images, not shrunk. A
+    // module without the icon (a test that carries no resources) gets null, the system's default.
+    windowClass.hIcon = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(KESTRANE_ICON), IMAGE_ICON,
+                                                      GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(KESTRANE_ICON), IMAGE_ICON,
+                                                        GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     // Brush value 5 is COLOR_WINDOW itself, not COLOR_WINDOW + 1: the platform reads a small
     // brush value as a system colour index plus one, so the background takes the colour of index
     // 4, COLOR_MENU. It shows only until the first frame covers the window.

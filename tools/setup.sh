@@ -33,6 +33,8 @@ PACKAGES=(
   xvfb xauth x11-utils libgl1-mesa-dri libglx-mesa0 xdotool imagemagick
   # A small window manager, for the tests that need a desktop: focus changes, minimising, full screen.
   openbox
+  # wrestool, which reads the manifest, version information and icon out of Kestrane.exe.
+  icoutils
 )
 
 missing=()

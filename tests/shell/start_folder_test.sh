@@ -4,18 +4,21 @@
 #     shortcut whose "Start in" is elsewhere would start it. The play view has its terrain, the
 #     figure and the chest (the console puts the player beside it, its caption shows and the chest's
 #     wood is drawn below it); the debug channel says once that the game plays from the exe's
-#     folder; log.txt is written beside the exe, and nothing at all in the starting folder.
+#     folder; log.txt is written beside the exe, and nothing at all in the starting folder. The
+#     icons the desktop gets for the game's window (_NET_WM_ICON, what a taskbar and Alt+Tab draw)
+#     are the 32- and 16-pixel images of Kestrane.ico.
 #   A read-only game folder (the game unpacked where the player may not write): started there, it
 #     plays, writes no log.txt, says so once on the debug channel and nothing about its folder,
 #     and Alt+F4 ends it with 0. The folder is made read-only for the game alone (a read-only bind
 #     mount in a mount namespace of its own), or, failing that, immutable (chattr +i): the tests
 #     run as root, whom plain permissions do not stop. Where neither works, that part is skipped.
 # Screenshots stay in OUTDIR for a person to look at.
-# Usage: start_folder_test.sh path/to/Kestrane.exe OUTDIR
+# Usage: start_folder_test.sh path/to/Kestrane.exe path/to/Kestrane.ico OUTDIR
 set -u
 source "$(dirname "$0")/../../tools/harness/harness.sh"
 exe=$1
-kh_use_folders "$2"
+ico=$2
+kh_use_folders "$3"
 settings=$'[settings]\nresolution_detect=0\nresolution_width=1280\nresolution_height=800\nfullscreen=0\ndebug=0\nlog=1\n'
 skipped=0
 immutable=""
@@ -43,6 +46,34 @@ caption_pixels() {
 chest_pixels() {
     convert "$1" -crop 260x200+700+440 +repage -fx "r > 0.25 && r > g*1.3 && g > b*1.3" \
         -format "%[fx:int(mean*w*h)]" info:
+}
+# Each icon image of the game's X window against the icon file's bitmap of the same size: one
+# "WxH: same" or "WxH: N pixels differ" line per image, smallest first.
+desktop_icons() {
+    xprop -id "$KH_WINDOW" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= //' | python3 -c '
+import struct, sys
+values = [int(v) & 0xFFFFFFFF for v in sys.stdin.read().replace(",", " ").split()]
+icon = open(sys.argv[1], "rb").read()
+bitmaps = {}
+for k in range(struct.unpack_from("<H", icon, 4)[0]):
+    width, offset = icon[6 + 16 * k], struct.unpack_from("<I", icon, 6 + 16 * k + 12)[0]
+    if width and struct.unpack_from("<H", icon, offset + 14)[0] == 32:
+        rows = offset + 40   # bottom row first, BGRA: the desktop wants top first, ARGB
+        bitmaps[width] = [struct.unpack_from("<I", icon, rows + 4 * ((width - 1 - y) * width + x))[0]
+                          for y in range(width) for x in range(width)]
+at, lines = 0, []
+while at + 2 <= len(values):
+    w, h = values[at], values[at + 1]
+    pixels = values[at + 2:at + 2 + w * h]
+    at += 2 + w * h
+    wanted = bitmaps.get(w) if w == h else None
+    if wanted is None:
+        lines.append((w, "%dx%d: no such image in the icon file" % (w, h)))
+    else:
+        differ = sum(1 for a, b in zip(pixels, wanted) if a != b)
+        lines.append((w, "%dx%d: %s" % (w, h, "same" if differ == 0 else "%d pixels differ" % differ)))
+print("\n".join(text for _, text in sorted(lines)))
+' "$ico"
 }
 on_the_ground() { kh_screenshot "$1"; [ "$(green_share "$1")" -ge 60 ]; }
 # The game runs the argument's command line with its output in the run folder's game.stdout and
@@ -120,6 +151,7 @@ if launch_with bash -c 'cd "$1" && exec "$2" "$3"' _ "$elsewhere" "$KH_ROOT/tool
     kh_expect_eq "sky in the top-left corner" "77,121,255" "$(kh_pixel "$shots/2_from_elsewhere.png" 10 10)"
     kh_expect_eq "terrain: the ground is mostly green" yes "$(kh_at_least "$(green_share "$shots/2_from_elsewhere.png")" 60)"
     kh_expect_eq "figure in the middle" yes "$(kh_at_least "$(figure_share "$shots/2_from_elsewhere.png")" 10)"
+    kh_expect_eq "the window's icons on the desktop" $'16x16: same\n32x32: same' "$(desktop_icons 2>&1)"
     kh_console 'z -3' 1
     kh_console 'x -0.8' 1
     at_chest() { kh_screenshot "$shots/3_at_chest.png"; [ "$(caption_pixels "$shots/3_at_chest.png")" -ge 30 ]; }

@@ -76,8 +76,8 @@ print("\n".join(text for _, text in sorted(lines)))
 ' "$ico"
 }
 on_the_ground() { kh_screenshot "$1"; [ "$(green_share "$1")" -ge 60 ]; }
-# The game runs the argument's command line with its output in the run folder's game.stdout and
-# game.stderr (the harness's files, kept out of the folders under test), and waits for its window.
+# Runs the game with the arguments' command line, its output in the scratch folder's game.stdout
+# and game.stderr (kept out of the folders under test), and waits for its window.
 launch_with() {
     KH_EXIT=""
     KH_WINDOW=""
@@ -102,10 +102,10 @@ read_only_game=()
 if unshare --mount --propagation private bash -c 'mount --bind -o ro "$1" "$1" && ! touch "$1/probe" 2>/dev/null' _ "$ro" 2>/dev/null; then
     echo "read-only bind mount in a mount namespace of the game's own"
     read_only_game=(unshare --mount --propagation private bash -c \
-        'mount --bind -o ro "$1" "$1" && cd "$1" && exec "$2" ./Kestrane.exe' _ "$ro" "$KH_ROOT/tools/wine-run.sh")
+        'mount --bind -o ro "$1" "$1" && cd "$1" && exec "$2" --wait ./Kestrane.exe' _ "$ro" "$KH_ROOT/tools/wine-run.sh")
 elif chattr +i "$ro" 2>/dev/null && immutable=$ro && ! touch "$ro/probe" 2>/dev/null; then
     echo "immutable folder (chattr +i)"
-    read_only_game=(bash -c 'cd "$1" && exec "$2" ./Kestrane.exe' _ "$ro" "$KH_ROOT/tools/wine-run.sh")
+    read_only_game=(bash -c 'cd "$1" && exec "$2" --wait ./Kestrane.exe' _ "$ro" "$KH_ROOT/tools/wine-run.sh")
 else
     cleanup_folder
     rm -f "$ro/probe"
@@ -143,7 +143,11 @@ rm -f "$KH_RUN_DIR/log.txt"
 game=$KH_RUN_DIR
 elsewhere="$work/elsewhere"
 mkdir -p "$elsewhere"
-if launch_with bash -c 'cd "$1" && exec "$2" "$3"' _ "$elsewhere" "$KH_ROOT/tools/wine-run.sh" "$game/Kestrane.exe"; then
+# Its full path as a shortcut holds it, through Wine's start as wine-run.sh --wait does (the exit
+# code is then the game's own), from the starting folder.
+from_elsewhere=(bash -c 'cd "$1" && source "$2/tools/wine-env.sh" && kw_use "$(kw_pe_bits "$3")" &&
+    exec "$KW_LOADER" start /wait /b "$4"' _ "$elsewhere" "$KH_ROOT" "$game/Kestrane.exe" "Z:${game//\//\\}\\Kestrane.exe")
+if launch_with "${from_elsewhere[@]}"; then
     kh_focus
     kh_mouse_move 640 400
     kh_wait_first_frame

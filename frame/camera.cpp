@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/settings.h"
-#include "frame/ground_reach.h"
+#include "frame/ground_height.h"
 #include "input/input_state.h"
 #include "modes/modes.h"
 #include "modes/player.h"

@@ -2,6 +2,7 @@
 #include "frame/inventory_screen.h"
 
 #include "common/settings.h"
+#include "frame/chest.h"
 #include "frame/loot_window.h"
 #include "frame/screen_clicks.h"
 #include "graphics/device.h"

@@ -5,13 +5,13 @@
 
 #include "common/settings.h"
 #include "frame/camera.h"
+#include "frame/chest.h"
 #include "text2d/text_buffer.h"
 #include "world/world_object.h"
 
 static const float kCaptionAbove = 1.2f;     // units above the object's position
 static const float kPixelsPerHalfChar = 5.0f;
 static const float kTextAboveCentre = 7.0f;
-static const std::int8_t kUsedWithF = 2;
 
 D3DXVECTOR2 ProjectToScreen(D3DXVECTOR3 point) {
     D3DVIEWPORT9 viewport = {0, 0, static_cast<DWORD>(g_screenWidth), static_cast<DWORD>(g_screenHeight), 0.0f, 1.0f};
@@ -25,7 +25,9 @@ CaptionLayout LayOutCaption(const WorldObject& object) {
     CaptionLayout c = {};
     D3DXVECTOR2 s =
         ProjectToScreen(D3DXVECTOR3(object.PositionX(), object.PositionY() + kCaptionAbove, object.PositionZ()));
-    c.text = object.Kind == kUsedWithF ? FormatText("%s (F)", object.Name.c_str()) : FormatText("%s", object.Name.c_str());
+    // A chest names the key that opens it.
+    c.text = object.Kind == kChestObject ? FormatText("%s (%c)", object.Name.c_str(), kChestKey)
+                                         : FormatText("%s", object.Name.c_str());
     float halfWidth = kPixelsPerHalfChar * static_cast<float>(std::strlen(c.text));
     // Truncation toward zero, as the integer conversion does (also for the off-screen point).
     c.barLeft = static_cast<int>(s.x - halfWidth);

@@ -1,7 +1,7 @@
 // Where a world object's caption goes on screen and what it says: the projection of a world
 // point into back-buffer pixels, and the caption's text, dark bar and text rectangle, centred
 // 1.2 units above the object's position. Platform-free; the object drawing step of the play frame
-// (chest_frame.cpp) draws what this lays out.
+// (world_object_draw.cpp) draws what this lays out.
 #pragma once
 
 #include "d3dx/d3dx9.h"
@@ -20,7 +20,7 @@ D3DXVECTOR2 ProjectToScreen(D3DXVECTOR3 point);
 // the text centred in the same span, starting 7 pixels above the point and free to run to the
 // bottom of the screen. Coordinates are truncated toward zero.
 struct CaptionLayout {
-    const char* text;            // g_textBuffer: "<name> (F)" for kind 2, else the bare name (<= 63)
+    const char* text;            // g_textBuffer: "<name> (F)" for a chest, else the bare name (<= 63)
     int barLeft, barRight, barY; // the bar's two ends, on one row
     int textLeft, textTop, textRight, textBottom;
 };

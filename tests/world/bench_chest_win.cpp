@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "common/paths.h"
-#include "frame/chest_frame.h"
+#include "frame/world_object_draw.h"
 #include "graphics/device.h"
 #include "tests/d3dx/bench_clock.h"
 #include "tests/d3dx/wine_d3dx.h"
@@ -92,7 +92,7 @@ void ChestPerFrame(int n, IDirect3DDevice9* device) {
     D3DXMatrixRotationY(&rotation, -2.6f);
     D3DXMatrixTranslation(&translation, -6.0f, 71.3f, -5.0f);
     WorldObject chest;
-    if (!chest.Create("chest.x", scaling * rotation * translation, D3DXVECTOR3(-3.2f, 2.0f, -1.5f), 20, "Chest", 2,
+    if (!chest.Create("chest.x", scaling * rotation * translation, D3DXVECTOR3(-3.2f, 2.0f, -1.5f), 20, "Chest", kChestObject,
                       nullptr)) {
         std::printf("chest.x did not load from %s\n", g_modelsDir.c_str());
         return;

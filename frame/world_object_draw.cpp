@@ -1,5 +1,5 @@
-// The object drawing step of the play frame (see chest_frame.h): playback, model, caption.
-#include "frame/chest_frame.h"
+// The object drawing step of the play frame (see world_object_draw.h): playback, model, caption.
+#include "frame/world_object_draw.h"
 
 #include "frame/world_label.h"
 #include "graphics/device.h"

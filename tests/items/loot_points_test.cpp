@@ -48,15 +48,15 @@ std::string PointsFile() {
     f << "# The loot window's places on the 1280x800 screen the scripted players use, computed from its\n"
          "# layout record (items/loot_layout.h) by tests/items/loot_points_test.cpp, which fails when this\n"
          "# file and the record differ: change the record, not this file. Points are \"x y\" at a\n"
-         "# widget's middle; regions are ImageMagick geometry, WxH+X+Y from the top-left corner.\n"
-         "# shellcheck disable=SC2034\n";
+         "# widget's middle; regions are ImageMagick geometry, WxH+X+Y from the top-left corner.\n";
     f << "LOOT_LEFT_X=" << static_cast<int>(left.x) << "      # the player's panel's left edge\n";
     f << "LOOT_RIGHT_X=" << static_cast<int>(right.x) << "     # the chest's panel's left edge\n";
     f << "LOOT_TOP=" << static_cast<int>(Top(left)) << "         # both panels' top edge\n";
     f << "LOOT_LEFT_BOTTOM=" << static_cast<int>(left.y) << " # their bottom edges\n";
     f << "LOOT_RIGHT_BOTTOM=" << static_cast<int>(right.y) << "\n";
     f << "LOOT_ROW_H=" << static_cast<int>(left.rowHeight) << "\n";
-    f << "LOOT_SLIDER_X=" << static_cast<int>(leftUp.x) + strip / 2 << "    # the middle of the player's scroll strip\n";
+    f << "LOOT_LEFT_STRIP_X=" << static_cast<int>(leftUp.x) << " # the player's scroll strip\n";
+    f << "LOOT_SLIDER_X=" << static_cast<int>(leftUp.x) + strip / 2 << "    # its middle\n";
     f << "LOOT_LEFT_UP=\"" << Point(leftUp) << "\"\n";
     f << "LOOT_LEFT_DOWN=\"" << Point(DownArrowPlace(left)) << "\"\n";
     f << "LOOT_RIGHT_UP=\"" << Point(UpArrowPlace(right)) << "\"\n";

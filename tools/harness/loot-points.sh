@@ -2,14 +2,14 @@
 # layout record (items/loot_layout.h) by tests/items/loot_points_test.cpp, which fails when this
 # file and the record differ: change the record, not this file. Points are "x y" at a
 # widget's middle; regions are ImageMagick geometry, WxH+X+Y from the top-left corner.
-# shellcheck disable=SC2034
 LOOT_LEFT_X=280      # the player's panel's left edge
 LOOT_RIGHT_X=660     # the chest's panel's left edge
 LOOT_TOP=200         # both panels' top edge
 LOOT_LEFT_BOTTOM=700 # their bottom edges
 LOOT_RIGHT_BOTTOM=640
 LOOT_ROW_H=20
-LOOT_SLIDER_X=610    # the middle of the player's scroll strip
+LOOT_LEFT_STRIP_X=601 # the player's scroll strip
+LOOT_SLIDER_X=610    # its middle
 LOOT_LEFT_UP="610 211"
 LOOT_LEFT_DOWN="610 689"
 LOOT_RIGHT_UP="990 211"

@@ -1,6 +1,7 @@
 // The chest in the play frame: the key that opens it, how near the player must be, and its
-// prompt, the caption shown while it can be opened. Platform-free: the play frame reads the key
-// from the platform and passes it in.
+// prompt, the caption "Chest (F)" shown above it while it can be opened. Platform-free: the play
+// frame reads the key from the platform and passes it in, and draws the caption laid out here
+// (world_object_draw.h).
 #pragma once
 
 class WorldObject;
@@ -25,3 +26,17 @@ extern WorldObject* g_currentChest;
 // is 1 (the figure is drawn); otherwise, and with no chest or a chest without a container (its
 // model did not load), nothing is reached.
 void ChestInteraction(bool keyHeld);
+
+// A world object's caption: 10 pixels of bar per character, 20 pixels high, centred on the point
+// 1.2 above the object projected to the screen; the text centred in the same span, starting 7
+// pixels above the point and free to run to the bottom of the screen. Coordinates are truncated
+// toward zero.
+struct CaptionLayout {
+    const char* text;            // g_textBuffer: "<name> (F)" for a chest, else the bare name (<= 63)
+    int barLeft, barRight, barY; // the bar's two ends, on one row
+    int textLeft, textTop, textRight, textBottom;
+};
+
+// Formats the caption into the interface's scratch text (g_textBuffer), which it points at; a
+// chest's names the key that opens it.
+CaptionLayout LayOutCaption(const WorldObject& object);

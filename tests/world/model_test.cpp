@@ -179,16 +179,16 @@ TEST_F(ModelObject, SlotCountsOutsideOneTo127AreRefused) {
     for (int slots : {0, -1, 200, 255, -128}) {
         SCOPED_TRACE(slots);
         WorldObject object;
-        EXPECT_FALSE(object.Create("chest.x", ChestWorld(), kChestOffset, static_cast<std::int8_t>(slots), "Chest", kChestObject,
-                                   nullptr));
+        EXPECT_FALSE(object.Create("chest.x", ChestWorld(), kChestOffset, static_cast<std::int8_t>(slots), "Chest",
+                                   kChestObject, nullptr));
         EXPECT_EQ(nullptr, object.Container);
         EXPECT_EQ(nullptr, object.Root);
     }
     WorldObject object;
     ASSERT_TRUE(object.Create("chest.x", ChestWorld(), kChestOffset, 127, "Chest", kChestObject, nullptr));
     EXPECT_EQ(127u, object.Container->slots.size());
-    EXPECT_FALSE(object.Create("chest.x", ChestWorld(), kChestOffset, static_cast<std::int8_t>(130), "Chest", kChestObject,
-                               nullptr));
+    EXPECT_FALSE(object.Create("chest.x", ChestWorld(), kChestOffset, static_cast<std::int8_t>(130), "Chest",
+                               kChestObject, nullptr));
     ASSERT_NE(nullptr, object.Container);
     EXPECT_EQ(127u, object.Container->slots.size());
     EXPECT_NE(nullptr, object.Root);

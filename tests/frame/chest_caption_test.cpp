@@ -1,4 +1,4 @@
-// World captions and the chest without its model: where the caption of an object lands (text by
+// The chest's caption and the chest without its model: where an object's caption lands (text by
 // kind, a bar of 10 pixels per character centred on the projected point 1.2 above the object, the
 // text rectangle over it), the point behind the camera that puts it off screen, and a chest whose
 // model file is missing, which F cannot open and which shows no caption.
@@ -8,7 +8,8 @@
 #include <string>
 
 #include "common/paths.h"
-#include "frame/world_label.h"
+#include "frame/camera.h"
+#include "frame/chest.h"
 #include "modes/modes.h"
 #include "tests/frame/play_state.h"
 #include "world/chest.h"
@@ -41,8 +42,8 @@ TEST_F(Caption, ProjectionUsesTheWholeScreenAndHidesWhatIsBehind) {
     const Case cases[] = {
         {"straight ahead: the centre", {0, 0, 10}, 640, 400},
         {"up the edge of the view: the top", {0, 10 * 0.41421356f, 10}, 640, 0},
-        {"beyond the far plane", {0, 0, 2000}, kOffScreen, kOffScreen},
-        {"behind the camera", {0, 0, -10}, kOffScreen, kOffScreen},
+        {"beyond the far plane", {0, 0, 2000}, kOffScreenPoint, kOffScreenPoint},
+        {"behind the camera", {0, 0, -10}, kOffScreenPoint, kOffScreenPoint},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

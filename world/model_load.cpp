@@ -34,7 +34,7 @@ bool WorldObject::Create(const char* modelFile, D3DXMATRIX world, D3DXVECTOR3 an
     PlaceAt(world, anchorOffset);
     Name = name;
     Kind = kind;
-    Mode = kind == kLoopingObject ? LoopForward : Stopped;
+    Mode = InitialMode(kind);
     return Root && Container;
 }
 

@@ -32,6 +32,9 @@ enum ObjectKind : std::int8_t {
     kChestObject = 2,    // rests Stopped (the lid closed); used with the F key, captioned "<name> (F)"
 };
 
+// How an object of this kind starts playing; a kind the game does not know rests.
+inline AnimationMode InitialMode(ObjectKind kind) { return kind == kLoopingObject ? LoopForward : Stopped; }
+
 class WorldObject {
 public:
     WorldObject() = default;
@@ -42,8 +45,8 @@ public:
     // Fills the object: loads modelFile from the models folder and poses it as the file gives it,
     // selects its first animation set (if any), gives it an inventory of `slots` free slots whose
     // first ones are copies of source, places it at world with its anchor at anchorOffset (model
-    // space), and sets its name and kind (kind 1 starts looping forward, every other kind rests
-    // Stopped). Replaces any model and container it had.
+    // space), and sets its name and kind, which gives its first playback mode (InitialMode).
+    // Replaces any model and container it had.
     // A slot count outside 1..127 (the signed byte wraps larger counts negative) is refused
     // before anything changes. A model that does not load leaves the object out of the world:
     // no model and no container, so it is neither drawn nor reachable, and its items go nowhere.

@@ -15,6 +15,7 @@
 #include "frame/ground_reach.h"
 #include "frame/inventory_screen.h"
 #include "frame/menu_screen.h"
+#include "frame/phase_sampler.h"
 #include "frame/title_screen.h"
 #include "graphics/device.h"
 #include "graphics/device_loss.h"
@@ -114,7 +115,7 @@ static void PlayFrame() {
 static void EnterPlayPhase() {
     SetMouseFree(false);
     g_phaseChanged = false;
-    g_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_ANISOTROPIC);
+    ApplyPhaseSamplerState();
 }
 
 void RenderFrame() {

@@ -39,9 +39,11 @@ static long ClockMs() { return static_cast<long>(std::clock() * 1000.0 / CLOCKS_
 // Down now, or pressed and released since the last frame: a tap shorter than a frame still counts.
 static bool KeyHeld(int virtualKey) { return GetKeyState(virtualKey) < 0 || KeyPressedSinceLastFrame(virtualKey); }
 
-// The button state as the window system reports it; a release is seen in exactly one frame.
+// The button state as the window system reports it; a release is seen in exactly one frame. The
+// cursor is read in the window's own pixels: a window need not sit at the screen's origin.
 static void ReadClickState() {
     GetCursorPos(&g_cursorPos);
+    ScreenToClient(g_presentParams.hDeviceWindow, &g_cursorPos);
     if (KeyHeld(VK_LBUTTON)) {
         g_leftButtonDown = true;
     } else if (g_leftButtonDown) {

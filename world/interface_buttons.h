@@ -26,6 +26,10 @@ extern Button g_loadGameButton;
 extern Button g_resumeButton;
 extern Button g_quitGameButton;
 
-// Places every button for the screen size of start-up (later size changes do not move them) and
-// gives it its state images, caption and colours. Call after the textures are loaded.
+// Places every button for the current screen size and gives it its state images, caption and
+// colours. Call after the textures are loaded.
 void SetupButtons();
+
+// Places every button again after the screen size changed (the switch between full screen and a
+// window); what each button was doing (enabled or not, its pulse) stays as it was.
+void FitButtonsToScreen();

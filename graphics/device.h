@@ -10,15 +10,16 @@
 
 extern IDirect3D9* g_d3d;                     // null until InitDirect3D created it
 extern IDirect3DDevice9* g_device;            // null until InitDirect3D created it
-extern D3DPRESENT_PARAMETERS g_presentParams; // what the device was created with
+extern D3DPRESENT_PARAMETERS g_presentParams; // what the device was made or last reset with
 extern D3DXMATRIX g_identityMatrix;           // parent transform of the chest's animation step
 
 // Creates the Direct3D object and the device on the window, logging each step, and keeps the
-// asked size (g_screenWidth by g_screenHeight) for AskedScreenSize. A full-screen size the display cannot show falls back to full screen at the
-// desktop's size, then to a window of the asked size: g_screenWidth, g_screenHeight, g_fullscreen
-// and the window's size follow what was made, and the debug channel says which and why. Returns
-// false when the Direct3D object or no device at all could be made: nothing can be drawn then.
-// The thread's last error holds the device's failure code in that case.
+// asked size (g_screenWidth by g_screenHeight) for AskedScreenSize. A full-screen size the display
+// cannot show falls back to full screen at the desktop's size, then to a window of the asked size:
+// g_screenWidth, g_screenHeight, g_fullscreen and the window's size follow what was made, and the
+// debug channel says which and why. Returns false when the Direct3D object or no device at all
+// could be made: nothing can be drawn then. The thread's last error holds the device's failure
+// code in that case.
 bool CreateDirect3DDevice(HWND window);
 
 // A device failure code in a player's words with its number ("the display does not offer it,

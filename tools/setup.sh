@@ -33,6 +33,9 @@ PACKAGES=(
   xvfb xauth x11-utils libgl1-mesa-dri libglx-mesa0 xdotool imagemagick
   # A small window manager, for the tests that need a desktop: focus changes, minimising, full screen.
   openbox
+  # Commands the tools and tests call that a minimal Debian lacks: unzip (the release zip's tests),
+  # bc (the benchmarks' ratios), python3 (the zip packer, the frame table, the cross-build check).
+  unzip bc python3
 )
 
 missing=()

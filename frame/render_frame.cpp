@@ -14,6 +14,7 @@
 #include "frame/frame_stats.h"
 #include "frame/inventory_screen.h"
 #include "frame/menu_screen.h"
+#include "frame/phase_sampler.h"
 #include "frame/title_screen.h"
 #include "frame/world_object_draw.h"
 #include "graphics/device.h"
@@ -40,7 +41,8 @@ static long ClockMs() { return static_cast<long>(std::clock() * 1000.0 / CLOCKS_
 static bool KeyHeld(int virtualKey) { return GetKeyState(virtualKey) < 0 || KeyPressedSinceLastFrame(virtualKey); }
 
 // The button state as the window system reports it; a release is seen in exactly one frame. The
-// frames that see a press start or a release read the pointer where that happened.
+// frames that see a press start or a release read the pointer where that happened. The place is
+// then taken into the window's own pixels: a window need not sit at the screen's origin.
 static void ReadClickState() {
     POINT cursor;
     GetCursorPos(&cursor);
@@ -48,6 +50,7 @@ static void ReadClickState() {
     bool pressStarts = held && !g_leftButtonDown;
     bool releases = !held && g_leftButtonDown;
     g_cursorPos = FramePointerPlace(cursor, pressStarts, releases);
+    ScreenToClient(g_presentParams.hDeviceWindow, &g_cursorPos);
     g_leftButtonDown = held;
     if (releases) g_leftButtonReleased = true;
 }
@@ -117,7 +120,7 @@ static void PlayFrame() {
 static void EnterPlayPhase() {
     SetMouseFree(false);
     g_phaseChanged = false;
-    g_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_ANISOTROPIC);
+    ApplyPhaseSamplerState();
 }
 
 void RenderFrame() {

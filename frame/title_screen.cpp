@@ -2,6 +2,7 @@
 #include "frame/title_screen.h"
 
 #include "frame/camera.h"
+#include "frame/phase_sampler.h"
 #include "frame/screen_clicks.h"
 #include "graphics/device.h"
 #include "input/mouse_mode.h"
@@ -16,7 +17,7 @@ static const D3DCOLOR kTitleBottom = 0xFF148AFF;  // light blue
 static void EnterTitlePhase() {
     SetMouseFree(true);
     g_phaseChanged = false;
-    g_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+    ApplyPhaseSamplerState();
 }
 
 void DrawTitlePicture() {

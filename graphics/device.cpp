@@ -1,5 +1,6 @@
-// The device's steps of start-up: the Direct3D object, the device, the fixed render and sampler
-// states, the light and the initial material, each logged as start-up (shell/startup.h) runs it.
+// The device's steps of start-up: the Direct3D object and the device, logged as start-up
+// (shell/startup.h) runs them; the fixed render and sampler states, the light and the initial
+// material, which start-up and every reset apply; and the sizes full screen and a window play at.
 #include "graphics/device.h"
 
 #include <stdio.h>
@@ -18,20 +19,17 @@ D3DXMATRIX g_identityMatrix;
 // call that sets it, so it lives for the whole run.
 static D3DMATERIAL9 s_startMaterial;
 
-struct RenderStateValue {
-    D3DRENDERSTATETYPE state;
-    DWORD value;
-};
+static const D3DCOLOR kAmbientColour = 0xFF323232;   // 50, 50, 50 with full alpha
 
-struct SamplerStateValue {
-    D3DSAMPLERSTATETYPE state;
-    DWORD value;
-};
-
-// Premultiplied-alpha blending for everything drawn: the source colour is added unscaled and the
+// Lighting by the device with a dim grey ambient light, specular highlights, no dithering; and
+// premultiplied-alpha blending for everything drawn: the source colour is added unscaled and the
 // destination is weighted by one minus the source alpha. The alpha test is on but passes every
 // pixel, so transparent texels are left to blending alone.
-static const RenderStateValue kBlendStates[] = {
+const RenderStateValue kFixedRenderStates[] = {
+    {D3DRS_LIGHTING, TRUE},
+    {D3DRS_AMBIENT, kAmbientColour},
+    {D3DRS_SPECULARENABLE, TRUE},
+    {D3DRS_DITHERENABLE, FALSE},
     {D3DRS_NORMALIZENORMALS, TRUE},
     {D3DRS_ALPHABLENDENABLE, TRUE},
     {D3DRS_ALPHATESTENABLE, TRUE},
@@ -39,29 +37,30 @@ static const RenderStateValue kBlendStates[] = {
     {D3DRS_SRCBLEND, D3DBLEND_ONE},
     {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
 };
+const int kFixedRenderStateCount = sizeof kFixedRenderStates / sizeof kFixedRenderStates[0];
 
 // Sampler 0. The frame loop switches the mip filter off in the title phase and back to
 // anisotropic when play starts.
-static const SamplerStateValue kSamplerStates[] = {
+const SamplerStateValue kFixedSamplerStates[] = {
     {D3DSAMP_MAXANISOTROPY, 8},
     {D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC},
     {D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC},
     {D3DSAMP_MIPFILTER, D3DTEXF_ANISOTROPIC},
 };
+const int kFixedSamplerStateCount = sizeof kFixedSamplerStates / sizeof kFixedSamplerStates[0];
 
-static const D3DCOLOR kAmbientColour = 0xFF323232;   // 50, 50, 50 with full alpha
+// What start-up was asked for, before a fallback changed the screen size.
+static int s_askedWidth = 0, s_askedHeight = 0;
 
 static void FillPresentParams(HWND window) {
     ZeroMemory(&g_presentParams, sizeof g_presentParams);
-    g_presentParams.BackBufferWidth = static_cast<UINT>(g_screenWidth);
-    g_presentParams.BackBufferHeight = static_cast<UINT>(g_screenHeight);
+    SetPresentMode(g_fullscreen, g_screenWidth, g_screenHeight);
     g_presentParams.BackBufferFormat = D3DFMT_X8R8G8B8;
     g_presentParams.BackBufferCount = 0;   // the device's default: one back buffer
     g_presentParams.MultiSampleType = D3DMULTISAMPLE_NONE;
     g_presentParams.MultiSampleQuality = 0;
     g_presentParams.SwapEffect = D3DSWAPEFFECT_DISCARD;
     g_presentParams.hDeviceWindow = window;
-    g_presentParams.Windowed = g_fullscreen ? FALSE : TRUE;
     g_presentParams.EnableAutoDepthStencil = TRUE;
     g_presentParams.AutoDepthStencilFormat = D3DFMT_D16;
     g_presentParams.Flags = 0;
@@ -91,9 +90,7 @@ static D3DCOLORVALUE Colour(float r, float g, float b, float a) {
     return colour;
 }
 
-void InitLights() {
-    g_device->SetRenderState(D3DRS_AMBIENT, kAmbientColour);
-
+static void SetLightAndMaterial() {
     D3DLIGHT9 light = SunLight();
     g_device->SetLight(0, &light);
     g_device->LightEnable(0, TRUE);
@@ -104,9 +101,6 @@ void InitLights() {
     s_startMaterial.Emissive = Colour(0.0f, 0.0f, 0.0f, 0.0f);
     s_startMaterial.Power = 20.0f;
     g_device->SetMaterial(&s_startMaterial);
-
-    g_device->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
-    g_device->SetRenderState(D3DRS_DITHERENABLE, FALSE);
 }
 
 static HRESULT TryCreateDevice(HWND window) {
@@ -157,6 +151,8 @@ static HRESULT FallBackFromFullScreen(HWND window, HRESULT askedResult) {
 }
 
 bool CreateDirect3DDevice(HWND window) {
+    s_askedWidth = g_screenWidth;
+    s_askedHeight = g_screenHeight;
     g_d3d = Direct3DCreate9(D3D_SDK_VERSION);
     if (!g_d3d) return false;
     LogLine("->create the Direct3D interface");
@@ -168,9 +164,6 @@ bool CreateDirect3DDevice(HWND window) {
         return false;
     }
     LogLine("->create a device class");
-
-    g_device->SetRenderState(D3DRS_LIGHTING, TRUE);
-    LogLine("->turn on the 3D lighting");
     return true;
 }
 
@@ -222,10 +215,42 @@ void StartFirstDraw() {
     g_device->EndScene();
 }
 
-void SetFixedStates() {
-    D3DXMatrixIdentity(&g_identityMatrix);
-    for (const RenderStateValue& entry : kBlendStates)
+void ApplyFixedStates() {
+    for (const RenderStateValue& entry : kFixedRenderStates)
         g_device->SetRenderState(entry.state, entry.value);
-    for (const SamplerStateValue& entry : kSamplerStates)
+    SetLightAndMaterial();
+    for (const SamplerStateValue& entry : kFixedSamplerStates)
         g_device->SetSamplerState(0, entry.state, entry.value);
+    D3DXMatrixIdentity(&g_identityMatrix);
+}
+
+void AskedScreenSize(int* width, int* height) {
+    *width = s_askedWidth;
+    *height = s_askedHeight;
+}
+
+static bool DisplayOffers(int width, int height) {
+    const UINT count = g_d3d->GetAdapterModeCount(D3DADAPTER_DEFAULT, D3DFMT_X8R8G8B8);
+    for (UINT i = 0; i < count; ++i) {
+        D3DDISPLAYMODE mode;
+        if (SUCCEEDED(g_d3d->EnumAdapterModes(D3DADAPTER_DEFAULT, D3DFMT_X8R8G8B8, i, &mode)) &&
+            static_cast<int>(mode.Width) == width && static_cast<int>(mode.Height) == height)
+            return true;
+    }
+    return false;
+}
+
+void FullScreenSize(int* width, int* height) {
+    AskedScreenSize(width, height);
+    if (DisplayOffers(*width, *height)) return;
+    D3DDISPLAYMODE desktop;
+    if (FAILED(g_d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &desktop))) return;
+    *width = static_cast<int>(desktop.Width);
+    *height = static_cast<int>(desktop.Height);
+}
+
+void SetPresentMode(bool fullscreen, int width, int height) {
+    g_presentParams.BackBufferWidth = static_cast<UINT>(width);
+    g_presentParams.BackBufferHeight = static_cast<UINT>(height);
+    g_presentParams.Windowed = fullscreen ? FALSE : TRUE;
 }

@@ -1,5 +1,5 @@
 // The device's side of a loss (see device_loss.h): noticing it, asking when a reset may be made,
-// and making it with the states start-up set.
+// and making it with the states start-up applies.
 #include "graphics/device_loss.h"
 
 #include "graphics/device.h"
@@ -33,10 +33,9 @@ HRESULT ResetDevice() {
     // first, it is freed; the reset switches every light off anyway.
     g_device->LightEnable(0, FALSE);
     HRESULT result = g_device->Reset(&parameters);
+    // A device whose reset failed is lost until a later reset works, whatever it was before.
+    s_lost = FAILED(result);
     if (FAILED(result)) return result;
-    g_device->SetRenderState(D3DRS_LIGHTING, TRUE);
-    InitLights();
-    SetFixedStates();
-    s_lost = false;
+    ApplyFixedStates();
     return result;
 }

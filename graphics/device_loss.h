@@ -23,8 +23,9 @@ bool DeviceLost();
 // Asks the device where it stands (TestCooperativeLevel); Ready also ends DeviceLost.
 DeviceState CheckDevice();
 
-// Resets the device with the presentation parameters it was made with, then sets again what the
-// reset took back to its defaults: lighting, the light, the material, the identity matrix and the
-// blend and sampler states. Whatever lives in the default pool must have been released first.
-// Returns the reset's result; on success DeviceLost is false.
+// Resets the device with g_presentParams (those it was made with, or the other mode's when the
+// player switches between full screen and a window), then applies the fixed states again
+// (ApplyFixedStates), which the reset took back to the device's defaults. Whatever lives in the
+// default pool must have been released first. Returns the reset's result; afterwards DeviceLost
+// is false when it worked and true when it did not.
 HRESULT ResetDevice();

@@ -1,4 +1,5 @@
-// The message loop: a frame whenever the queue is empty, a short sleep while the device is lost.
+// The message loop: a frame whenever the queue is empty, a short sleep while the device is lost,
+// and between two frames the switch between full screen and a window that Alt+Enter asked for.
 #include "shell/message_loop.h"
 
 #include <windows.h>
@@ -6,6 +7,7 @@
 #include "frame/device_recovery.h"
 #include "frame/render_frame.h"
 #include "input/direct_input.h"
+#include "shell/display_switch.h"
 
 // While the device is lost nothing can be drawn: rather than spin, the loop sleeps until a
 // message comes or a short while has passed, then asks the device again.
@@ -26,6 +28,7 @@ int RunMessageLoop(FrameHook beforeFrame, FrameHook afterFrame) {
             DispatchMessageA(&message);
         }
         if (last.message == WM_QUIT) break;
+        if (TakeDisplaySwitchRequest()) SwitchDisplayMode();
         if (!ReadyToDraw()) {
             WaitForDevice();
             continue;

@@ -6,6 +6,7 @@
 // (the queue just drained) and after its frame. The game itself passes none.
 typedef void (*FrameHook)();
 
-// Drains the queue, then runs one idle turn (input, then RenderFrame), until WM_QUIT; while the
-// device is lost the turn only waits for it. Returns WM_QUIT's parameter, the exit code.
+// Drains the queue, makes the switch between full screen and a window when Alt+Enter asked for it,
+// then runs one idle turn (input, then RenderFrame), until WM_QUIT; while the device is lost the
+// turn only waits for it. Returns WM_QUIT's parameter, the exit code.
 int RunMessageLoop(FrameHook beforeFrame = nullptr, FrameHook afterFrame = nullptr);

@@ -14,6 +14,10 @@
 
 bool InitDirect3D(HWND window) {
     if (!CreateDirect3DDevice(window)) return false;
+    // Direct3D makes every device with its lighting on (D3DRS_LIGHTING starts TRUE); the game's own
+    // states, lighting among them, are applied in one go once the graphics are loaded, by the call
+    // a reset makes too.
+    LogLine("->turn on the 3D lighting");
     StartFirstDraw();
 
     // The audio engine is created through COM, so COM starts here on the main thread.
@@ -25,10 +29,8 @@ bool InitDirect3D(HWND window) {
     LoadGraphics();
     LogLine("->create graphics");
 
-    InitLights();
+    ApplyFixedStates();
     LogLine("->create lights");
-
-    SetFixedStates();
     MakeFirstDraws();
 
     g_typedLine.Reset();

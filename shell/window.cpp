@@ -3,6 +3,7 @@
 
 #include "common/settings.h"
 #include "shell/resource_ids.h"
+#include "shell/settings_load.h"
 
 const char kWindowClassName[] = "WindowClass";
 const char kWindowTitle[] = "Kestrane";
@@ -48,4 +49,20 @@ bool CreateMainWindow(HINSTANCE instance, int showCommand) {
     if (!g_hWnd) return false;
     ShowWindow(g_hWnd, showCommand);
     return true;
+}
+
+// Full screen covers the display and stays above other windows; a window of the settings' size
+// sits in the middle of the desktop (its top-left corner kept on the screen when it is larger)
+// like any other. The style is set again each time: the device may have changed it for full screen.
+void PlaceMainWindow(bool fullscreen, int width, int height) {
+    int x = 0, y = 0;
+    if (!fullscreen) {
+        int desktopWidth = 0, desktopHeight = 0;
+        GetDesktopSize(&desktopWidth, &desktopHeight);
+        x = desktopWidth > width ? (desktopWidth - width) / 2 : 0;
+        y = desktopHeight > height ? (desktopHeight - height) / 2 : 0;
+    }
+    SetWindowLongA(g_hWnd, GWL_STYLE, static_cast<LONG>(kWindowStyle));
+    SetWindowPos(g_hWnd, fullscreen ? HWND_TOPMOST : HWND_NOTOPMOST, x, y, width, height,
+                 SWP_FRAMECHANGED | SWP_SHOWWINDOW);
 }

@@ -19,5 +19,11 @@ extern const char kStartupFailureTitle[];   // "Kestrane cannot start", the fata
 // the reason in the thread's last error, when the window could not be created.
 bool CreateMainWindow(HINSTANCE instance, int showCommand);
 
-// Every message except WM_DESTROY ends in the default window procedure, also when acted on.
+// Places the window for full screen (at the screen's origin, on top of other windows) or for a
+// window (centred on the desktop), at the given size, with the game's borderless style.
+void PlaceMainWindow(bool fullscreen, int width, int height);
+
+// Every message except WM_DESTROY and Alt+Enter ends in the default window procedure, also when
+// acted on. Alt+Enter asks for the switch between full screen and a window (shell/display_switch.h)
+// and goes no further: the default procedure would answer its character with the error beep.
 LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

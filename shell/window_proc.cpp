@@ -1,6 +1,6 @@
 // WndProc: the main window's procedure. Turns Escape, backslash and typed characters into the
-// game's modes between frames (menu, loot window, console line) and posts WM_QUIT when the window
-// is destroyed. Runs only inside the message loop's dispatch, never during a frame, so the flags
+// game's modes between frames (menu, loot window, console line), asks for the switch between full
+// screen and a window on Alt+Enter, and posts WM_QUIT when the window is destroyed. Runs only inside the message loop's dispatch, never during a frame, so the flags
 // it changes need no locking.
 #include "shell/window.h"
 
@@ -10,6 +10,7 @@
 #include "input/key_presses.h"
 #include "input/pointer_state.h"
 #include "modes/modes.h"
+#include "shell/display_switch.h"
 #include "world/interface_buttons.h"
 
 // Escape closes the innermost open mode, or opens the menu when none is open. A held Escape
@@ -48,6 +49,18 @@ static void OnWindowKeyDown(WPARAM key) {
     }
 }
 
+// Alt+Enter arrives as a system key (WM_SYSKEYDOWN, the Alt bit 29 of lParam set) and, once
+// translated, as the system character '\r'. Both stop here: the default procedure would take the
+// character for a menu shortcut, find none and answer with the error beep. A held Alt+Enter repeats
+// its key-down (bit 30: the key was already down), which asks for nothing more. On a minimised
+// window the combination is left to the default procedure, which restores the window.
+static bool IsAltEnter(HWND window, WPARAM key, LPARAM lParam) {
+    const LPARAM kAltDown = LPARAM(1) << 29;
+    return key == VK_RETURN && (lParam & kAltDown) && !IsIconic(window);
+}
+
+static bool IsRepeat(LPARAM lParam) { return (lParam & (LPARAM(1) << 30)) != 0; }
+
 // A click's place from its message, in the screen coordinates the frame reads the cursor in.
 static POINT ClickPlace(HWND window, LPARAM lParam) {
     POINT place = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -79,6 +92,13 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         break;
     case WM_CHAR:
         if (g_consoleOpen) g_typedLine.OnChar(static_cast<char>(wParam));
+        break;
+    case WM_SYSKEYDOWN:
+        if (!IsAltEnter(window, wParam, lParam)) break;
+        if (!IsRepeat(lParam)) RequestDisplaySwitch();
+        return 0;
+    case WM_SYSCHAR:
+        if (IsAltEnter(window, wParam, lParam)) return 0;
         break;
     }
     return DefWindowProcA(window, message, wParam, lParam);

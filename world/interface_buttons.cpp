@@ -99,3 +99,16 @@ void SetupButtons() {
                                 panel ? kPanelBorderColour : 0, row.textColour);
     }
 }
+
+void FitButtonsToScreen() {
+    struct Kept {
+        bool enabled;
+        float pulse;
+    } kept[std::size(kButtons)];
+    for (size_t i = 0; i < std::size(kButtons); ++i) kept[i] = {kButtons[i].button->enabled, kButtons[i].button->pulse};
+    SetupButtons();
+    for (size_t i = 0; i < std::size(kButtons); ++i) {
+        kButtons[i].button->enabled = kept[i].enabled;
+        kButtons[i].button->pulse = kept[i].pulse;
+    }
+}

@@ -30,3 +30,7 @@ extern Button g_quitGameButton;
 // record, items/loot_layout.h) and gives it its state images, caption and colours. Call after
 // the textures are loaded.
 void SetupButtons();
+
+// Places every button again after the screen size changed (the switch between full screen and a
+// window); what each button was doing (enabled or not, its pulse) stays as it was.
+void FitButtonsToScreen();

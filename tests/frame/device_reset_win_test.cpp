@@ -1,7 +1,10 @@
 // A device reset in the game's own frames, as a lost full-screen device gets when the window is
 // active again: every screen draws the same afterwards, what the player had stays as it was, and
 // a hundred resets in a row leak nothing and leave the frame rate where it was. Resets are
-// forced on a windowed device, which can be reset at any time. Needs an X display.
+// forced on a windowed device, which can be reset at any time. The switch between full screen
+// and a window (Alt+Enter) goes through the same reset: the window, the screen size and the
+// buttons follow it, every screen comes back as it was, a hundred switches leak nothing, and one
+// that cannot be made leaves the game as it was and says why. Needs an X display.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "common/cpu_meter.h"
+#include "common/diagnostics.h"
 #include "common/settings.h"
 #include "console/typed_line.h"
 #include "d3dx/object.h"
@@ -22,9 +26,11 @@
 #include "frame/frame_stats.h"
 #include "frame/render_frame.h"
 #include "graphics/device.h"
+#include "graphics/device_loss.h"
 #include "items/inventory.h"
 #include "modes/modes.h"
 #include "modes/player.h"
+#include "shell/display_switch.h"
 #include "shell/release_graphics.h"
 #include "shell/startup.h"
 #include "shell/window.h"
@@ -33,6 +39,8 @@
 #include "tests/soak/committed_memory_win.h"
 #include "tests/soak/process_list_win.h"
 #include "world/chest.h"
+#include "world/interface_buttons.h"
+#include "world/world_object.h"
 
 namespace {
 
@@ -223,6 +231,193 @@ TEST_F(DeviceReset, AHundredResetsLeakNothingAndKeepTheFrameRate) {
     EXPECT_LE(handlesAfter, handlesBefore + 5);
     EXPECT_EQ(LiveD3DXObjects(), objectsBefore);
     // The hundredth reset still gives the scene its light, textures and states.
+    EXPECT_EQ(DifferingPixels(firstView, SettledFrame()), 0u);
+}
+
+// ---- Alt+Enter ----------------------------------------------------------------------------------
+
+RECT WindowRect() {
+    RECT rect = {};
+    GetWindowRect(g_hWnd, &rect);
+    return rect;
+}
+
+std::string Describe(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+           std::to_string(r.bottom - r.top);
+}
+
+// The mode the game is in, as the device, the window and the settings variables say it.
+struct Mode {
+    bool fullscreen;
+    int width, height;
+    std::string window;
+    bool operator==(const Mode& o) const {
+        return fullscreen == o.fullscreen && width == o.width && height == o.height && window == o.window;
+    }
+};
+std::ostream& operator<<(std::ostream& out, const Mode& m) {
+    return out << (m.fullscreen ? "full screen " : "window ") << m.width << "x" << m.height << ", window at "
+               << m.window;
+}
+Mode ModeNow() {
+    EXPECT_EQ(g_presentParams.Windowed, g_fullscreen ? FALSE : TRUE);
+    EXPECT_EQ(g_presentParams.BackBufferWidth, static_cast<UINT>(g_screenWidth));
+    EXPECT_EQ(g_presentParams.BackBufferHeight, static_cast<UINT>(g_screenHeight));
+    return {g_fullscreen, g_screenWidth, g_screenHeight, Describe(WindowRect())};
+}
+
+// Full screen at the size the display offers (the desktop's, as this display has no 320x240), and
+// back to a window of 320x240 in the middle of the desktop.
+Mode FullScreenMode() {
+    int width = 0, height = 0;
+    FullScreenSize(&width, &height);
+    return {true, width, height, "0,0 " + std::to_string(width) + "x" + std::to_string(height)};
+}
+Mode WindowMode() {
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - 320) / 2, y = (GetSystemMetrics(SM_CYSCREEN) - 240) / 2;
+    return {false, 320, 240, std::to_string(x) + "," + std::to_string(y) + " 320x240"};
+}
+
+TEST_F(DeviceReset, ASwitchToFullScreenAndBackBringsEveryScreenBack) {
+    const struct {
+        const char* screen;
+        std::function<void()> open;
+    } kScreens[] = {
+        {"play view", [] {}},
+        {"inventory (E)", [] { OpenInventory(); }},
+        {"chest view with the loot window", [] { OpenChestView(*g_chest); }},
+        {"console line with a typed command", [] {
+             OpenConsoleLine();
+             for (char c : std::string("\\give Bread")) g_typedLine.OnChar(c);
+         }},
+        {"menu", [] { OpenMenu(); }},
+        {"title phase", [] { SetGamePhase(kTitlePhase); }},
+    };
+    for (const auto& screen : kScreens) {
+        SCOPED_TRACE(screen.screen);
+        ToPlayView();
+        g_typedLine.Reset();
+        screen.open();
+        const std::vector<DWORD> before = SettledFrame();
+        ASSERT_FALSE(before.empty()) << "the screen never came to rest";
+        // Start-up puts the window at the screen's origin; a switch back puts it in the middle.
+        ASSERT_FALSE(g_fullscreen);
+        ASSERT_EQ(g_screenWidth, 320);
+
+        ASSERT_TRUE(SwitchDisplayMode());
+        EXPECT_EQ(ModeNow(), FullScreenMode());
+        const std::vector<DWORD> full = SettledFrame();
+        EXPECT_EQ(full.size(), static_cast<size_t>(g_screenWidth) * g_screenHeight) << "drawn at the new size";
+
+        ASSERT_TRUE(SwitchDisplayMode());
+        EXPECT_EQ(ModeNow(), WindowMode());
+        EXPECT_EQ(DifferingPixels(before, SettledFrame()), 0u);
+    }
+    g_typedLine.Reset();
+}
+
+// The buttons are placed from the screen size: those measured from the middle move by half the
+// change, those from the right edge by all of it. What they were doing stays: the hammer view's
+// chosen tab stays disabled.
+TEST_F(DeviceReset, TheButtonsFollowTheNewSizeAndKeepWhatTheyWereDoing) {
+    OpenInventory();
+    g_lootView = 1;
+    g_hammerTab.enabled = false;
+    g_hammerTab.pulse = 0.05f;
+    const float resumeX = g_resumeButton.x, resumeY = g_resumeButton.y, rightX = g_button00.x;
+    ASSERT_TRUE(SwitchDisplayMode());
+    const float dx = static_cast<float>(g_screenWidth - 320), dy = static_cast<float>(g_screenHeight - 240);
+    EXPECT_EQ(g_resumeButton.x, resumeX + static_cast<float>(g_screenWidth / 2 - 160));
+    EXPECT_EQ(g_resumeButton.y, resumeY + static_cast<float>(g_screenHeight / 2 - 120));
+    EXPECT_EQ(g_button00.x, rightX + dx);
+    EXPECT_FALSE(g_hammerTab.enabled);
+    EXPECT_EQ(g_hammerTab.pulse, 0.05f);
+    EXPECT_GT(dy, 0.0f);
+    ASSERT_TRUE(SwitchDisplayMode());
+    EXPECT_EQ(g_resumeButton.x, resumeX);
+    EXPECT_EQ(g_button00.x, rightX);
+    EXPECT_FALSE(g_hammerTab.enabled);
+    g_hammerTab.enabled = true;
+    g_lootView = 0;
+}
+
+TEST_F(DeviceReset, WhatThePlayerHadStaysAsItWasThroughASwitch) {
+    OpenChestView(*g_chest);
+    for (int frame = 0; frame < 10; ++frame) DrawFrame();   // the lid half open
+    OpenConsoleLine();
+    for (char c : std::string("\\give Bread")) g_typedLine.OnChar(c);
+    DrawFrame();
+    g_playerX = -2.0f;
+    g_playerZ = 4.0f;
+    g_cameraYaw = 1.1f;
+    g_money = 120;
+    const PlayerState before = PlayerState::Now();
+    ASSERT_GT(before.lidTime, 0.0);
+    ASSERT_TRUE(SwitchDisplayMode());
+    EXPECT_TRUE(PlayerState::Now() == before) << "in full screen";
+    ASSERT_TRUE(SwitchDisplayMode());
+    EXPECT_TRUE(PlayerState::Now() == before) << "back in the window";
+    g_typedLine.Reset();
+}
+
+// The diagnostics a switch gives, kept for the test to read.
+std::string s_diagnostics;
+void KeepDiagnostic(const char* line) { s_diagnostics += line; }
+
+// A lost device cannot be reset until the game is in front again: the switch waits for nothing,
+// the game stays as it was, and the debug channel says what was asked for and why it was not made.
+TEST_F(DeviceReset, ASwitchThatCannotBeMadeLeavesTheGameAsItWasAndSaysWhy) {
+    const Mode before = ModeNow();
+    const D3DPRESENT_PARAMETERS parameters = g_presentParams;
+    NotePresentResult(D3DERR_DEVICELOST);
+    s_diagnostics.clear();
+    DiagnosticSink platformSink = g_diagnosticSink;
+    g_diagnosticSink = KeepDiagnostic;
+    const bool switched = SwitchDisplayMode();
+    g_diagnosticSink = platformSink;
+    EXPECT_FALSE(switched);
+    EXPECT_EQ(ModeNow(), before);
+    EXPECT_EQ(memcmp(&parameters, &g_presentParams, sizeof parameters), 0) << "the presentation parameters changed";
+    const Mode full = FullScreenMode();
+    EXPECT_EQ(s_diagnostics, "Alt+Enter: full screen at " + std::to_string(full.width) + "x" +
+                                 std::to_string(full.height) +
+                                 " could not be set up (the device is lost while the game is not in front); "
+                                 "the game stays in a window of 320x240\n");
+    // The device was never really lost: the loop finds it ready and draws on.
+    EXPECT_TRUE(ReadyToDraw());
+    EXPECT_FALSE(DeviceLost());
+    EXPECT_FALSE(DrawFrame().empty());
+}
+
+TEST_F(DeviceReset, AHundredSwitchesLeakNothing) {
+    const std::vector<DWORD> firstView = SettledFrame();
+    ASSERT_FALSE(firstView.empty());
+    // The first switches may grow the platform's own caches; the measure starts after them.
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(SwitchDisplayMode()) << "switch " << i;
+        DrawFrame();
+    }
+    const unsigned long long bytesBefore = CommittedPrivateBytes(GetCurrentProcess());
+    const unsigned long handlesBefore = OwnHandleCount();
+    ASSERT_GT(handlesBefore, 0u) << "no handle count to compare";
+    const long objectsBefore = LiveD3DXObjects();
+
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(SwitchDisplayMode()) << "switch " << i;
+        DrawFrame();
+    }
+
+    const unsigned long long bytesAfter = CommittedPrivateBytes(GetCurrentProcess());
+    const unsigned long handlesAfter = OwnHandleCount();
+    std::printf("100 switches between full screen and a window: committed private bytes %llu -> %llu, "
+                "handles %lu -> %lu\n",
+                bytesBefore, bytesAfter, handlesBefore, handlesAfter);
+    EXPECT_LE(bytesAfter, bytesBefore + (1u << 20)) << "committed private bytes grew by more than 1 MiB";
+    EXPECT_LE(handlesAfter, handlesBefore + 5);
+    EXPECT_EQ(LiveD3DXObjects(), objectsBefore);
+    // An even number of switches: the window again, drawing what it drew.
+    EXPECT_EQ(ModeNow(), WindowMode());
     EXPECT_EQ(DifferingPixels(firstView, SettledFrame()), 0u);
 }
 

@@ -1,7 +1,7 @@
 // Device start-up on a real window under Wine: what InitDirect3D leaves in the device, read back
-// through the device's own Get calls (render and sampler states, light 0, material, presentation,
-// creation parameters), the log lines in their order, and the failure that stops start-up when no
-// device can be made. Needs an X display.
+// through the device's own Get calls (the render and sampler states of the game's table, light 0,
+// material, presentation, creation parameters), the same states after a reset, the log lines in
+// their order, and the failure that stops start-up when no device can be made. Needs an X display.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -17,6 +17,7 @@
 #include "common/settings.h"
 #include "console/typed_line.h"
 #include "d3dx/release.h"
+#include "frame/device_recovery.h"
 #include "graphics/device.h"
 #include "shell/settings_load.h"
 #include "shell/startup.h"
@@ -99,49 +100,28 @@ TEST_F(StartedDevice, LogsEachStepInOrder) {
                                  "->create lights\n");
 }
 
-TEST_F(StartedDevice, RenderStates) {
-    struct Case {
-        const char* name;
-        D3DRENDERSTATETYPE state;
-        DWORD expected;
-    };
-    const Case cases[] = {
-        {"LIGHTING", D3DRS_LIGHTING, TRUE},
-        {"NORMALIZENORMALS", D3DRS_NORMALIZENORMALS, TRUE},
-        {"ALPHABLENDENABLE", D3DRS_ALPHABLENDENABLE, TRUE},
-        {"ALPHATESTENABLE", D3DRS_ALPHATESTENABLE, TRUE},
-        {"ALPHAFUNC always", D3DRS_ALPHAFUNC, 8},
-        {"SRCBLEND one", D3DRS_SRCBLEND, 2},
-        {"DESTBLEND inverse source alpha", D3DRS_DESTBLEND, 6},
-        {"AMBIENT 50,50,50", D3DRS_AMBIENT, 0xFF323232},
-        {"SPECULARENABLE", D3DRS_SPECULARENABLE, TRUE},
-        {"DITHERENABLE", D3DRS_DITHERENABLE, FALSE},
-    };
-    for (const Case& c : cases) {
+// Every render and sampler state of the production table is what the device holds. A reset takes
+// them all back to the device's defaults, so the same holds after one only when the reset applies
+// them again: the test is run after start-up and after a reset, in the last case below.
+void ExpectFixedStates(const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_GE(kFixedRenderStateCount, 1);
+    for (int i = 0; i < kFixedRenderStateCount; ++i) {
+        const RenderStateValue& entry = kFixedRenderStates[i];
         DWORD value = 0xDEADBEEF;
-        EXPECT_EQ(g_device->GetRenderState(c.state, &value), D3D_OK) << c.name;
-        EXPECT_EQ(value, c.expected) << c.name;
+        EXPECT_EQ(g_device->GetRenderState(entry.state, &value), D3D_OK) << "render state " << entry.state;
+        EXPECT_EQ(value, entry.value) << "render state " << entry.state;
+    }
+    ASSERT_GE(kFixedSamplerStateCount, 1);
+    for (int i = 0; i < kFixedSamplerStateCount; ++i) {
+        const SamplerStateValue& entry = kFixedSamplerStates[i];
+        DWORD value = 0xDEADBEEF;
+        EXPECT_EQ(g_device->GetSamplerState(0, entry.state, &value), D3D_OK) << "sampler state " << entry.state;
+        EXPECT_EQ(value, entry.value) << "sampler state " << entry.state;
     }
 }
 
-TEST_F(StartedDevice, SamplerZeroFiltersAnisotropically) {
-    struct Case {
-        const char* name;
-        D3DSAMPLERSTATETYPE state;
-        DWORD expected;
-    };
-    const Case cases[] = {
-        {"MAXANISOTROPY", D3DSAMP_MAXANISOTROPY, 8},
-        {"MINFILTER", D3DSAMP_MINFILTER, 3},
-        {"MAGFILTER", D3DSAMP_MAGFILTER, 3},
-        {"MIPFILTER", D3DSAMP_MIPFILTER, 3},
-    };
-    for (const Case& c : cases) {
-        DWORD value = 0xDEADBEEF;
-        EXPECT_EQ(g_device->GetSamplerState(0, c.state, &value), D3D_OK) << c.name;
-        EXPECT_EQ(value, c.expected) << c.name;
-    }
-}
+TEST_F(StartedDevice, HoldsEveryFixedRenderAndSamplerState) { ExpectFixedStates("after start-up"); }
 
 void ExpectColour(const D3DCOLORVALUE& colour, float r, float g, float b, float a, const char* what) {
     EXPECT_FLOAT_EQ(colour.r, r) << what;
@@ -150,7 +130,7 @@ void ExpectColour(const D3DCOLORVALUE& colour, float r, float g, float b, float 
     EXPECT_FLOAT_EQ(colour.a, a) << what;
 }
 
-TEST_F(StartedDevice, LightZeroIsTheWarmUnnormalisedSunAndIsOn) {
+void ExpectTheSun() {
     D3DLIGHT9 light;
     memset(&light, 0xCD, sizeof light);
     ASSERT_EQ(g_device->GetLight(0, &light), D3D_OK);
@@ -175,7 +155,9 @@ TEST_F(StartedDevice, LightZeroIsTheWarmUnnormalisedSunAndIsOn) {
     EXPECT_NE(g_device->GetLightEnable(1, &enabled), D3D_OK);
 }
 
-TEST_F(StartedDevice, MaterialIsWhiteWithHalfSpecular) {
+TEST_F(StartedDevice, LightZeroIsTheWarmUnnormalisedSunAndIsOn) { ExpectTheSun(); }
+
+void ExpectTheStartMaterial() {
     D3DMATERIAL9 material;
     memset(&material, 0xCD, sizeof material);
     ASSERT_EQ(g_device->GetMaterial(&material), D3D_OK);
@@ -185,6 +167,8 @@ TEST_F(StartedDevice, MaterialIsWhiteWithHalfSpecular) {
     ExpectColour(material.Emissive, 0, 0, 0, 0, "emissive");
     EXPECT_EQ(material.Power, 20.0f);
 }
+
+TEST_F(StartedDevice, MaterialIsWhiteWithHalfSpecular) { ExpectTheStartMaterial(); }
 
 TEST_F(StartedDevice, PresentsWindowedAtTheSettingsSize) {
     // What the game asked for...
@@ -230,6 +214,15 @@ TEST_F(StartedDevice, PresentsWindowedAtTheSettingsSize) {
     EXPECT_EQ(creation.DeviceType, D3DDEVTYPE_HAL);
     EXPECT_EQ(creation.hFocusWindow, g_hWnd);
     EXPECT_EQ(creation.BehaviorFlags, static_cast<DWORD>(D3DCREATE_SOFTWARE_VERTEXPROCESSING));
+}
+
+// A reset puts every state back to the device's defaults and turns the light off; the game's
+// reset applies the same states start-up applied. Last of the suite: it changes the device.
+TEST_F(StartedDevice, AResetAppliesEveryFixedStateAgain) {
+    ASSERT_TRUE(RecoverDevice());
+    ExpectFixedStates("after a reset");
+    ExpectTheSun();
+    ExpectTheStartMaterial();
 }
 
 TEST_F(StartedDevice, IdentityMatrixAndTypedLineReset) {

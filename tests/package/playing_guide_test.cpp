@@ -7,8 +7,8 @@
 // below holds, per key, a probe that presses it in the code that reads it and tells whether the
 // game's state changed; and every key of that table is in the guide. The settings it shows with
 // their values are the shipped settings.ini's. The keys read by the window procedure and the
-// frame (Escape, backslash, E, Alt+F4) have their probes in the Windows build, under Wine; the
-// native build checks the rest.
+// frame (Escape, backslash, E, Alt+Enter, Alt+F4) have their probes in the Windows build, under
+// Wine; the native build checks the rest.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,6 +43,7 @@
 #include "common/settings.h"
 #include "frame/render_frame.h"
 #include "graphics/device.h"
+#include "shell/message_loop.h"
 #include "shell/release_graphics.h"
 #include "shell/startup.h"
 #include "shell/window.h"
@@ -687,6 +688,34 @@ Reaction EOpensTheInventory() {
     }
     return reaction;
 }
+
+// Alt+Enter as the system delivers it, to the game's own window, device and message loop: the loop
+// makes the switch before the next frame, and the game then plays full screen.
+Reaction AltEnterSwitchesToFullScreen() {
+    const char* display = getenv("DISPLAY");
+    if (!display || !*display) return Reaction::NotInThisBuild;
+    if (!SetCurrentDirectoryA(KESTRANE_SOURCE_DIR "/assets")) return Reaction::None;
+    g_screenWidth = 640;
+    g_screenHeight = 480;
+    g_fullscreen = false;
+    if (!CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL)) return Reaction::None;
+    Reaction reaction = Reaction::None;
+    if (InitDirect3D(g_hWnd)) {
+        ResetPlayState();
+        PostMessageA(g_hWnd, WM_SYSKEYDOWN, VK_RETURN, 1 | (1 << 29));
+        // One frame, then the loop ends.
+        RunMessageLoop([] { PostQuitMessage(0); });
+        reaction = Changed(g_fullscreen);
+        ReleaseGraphics();
+    }
+    DestroyWindow(g_hWnd);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message != WM_QUIT) DispatchMessageA(&message);
+    }
+    g_fullscreen = false;
+    return reaction;
+}
 #endif
 
 struct KeyProbe {
@@ -708,11 +737,13 @@ const KeyProbe kKeyProbes[] = {
     {"play", "E", EOpensTheInventory},
     {"play", "Escape", [] { return WindowKeyDown(VK_ESCAPE, &g_menuOpen); }},
     {"play", "\\ (backslash)", [] { return WindowKeyDown(VK_OEM_5, &g_consoleOpen); }},
+    {"play", "Alt+Enter", AltEnterSwitchesToFullScreen},
     {"play", "Alt+F4", AltF4Quits},
 #else
     {"play", "E", [] { return Reaction::NotInThisBuild; }},
     {"play", "Escape", [] { return Reaction::NotInThisBuild; }},
     {"play", "\\ (backslash)", [] { return Reaction::NotInThisBuild; }},
+    {"play", "Alt+Enter", [] { return Reaction::NotInThisBuild; }},
     {"play", "Alt+F4", [] { return Reaction::NotInThisBuild; }},
 #endif
     {"console line", "Enter", EnterRuns},

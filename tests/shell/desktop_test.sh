@@ -3,7 +3,10 @@
 # full screen survives another program taking the focus (the device is lost and comes back),
 # several focus changes in a row and one while the chest's lid is moving; minimising and
 # restoring keeps the loot window and the console line open and working, full screen and in a
-# window; full screen at a size the display lacks plays full screen at the display's size.
+# window; full screen at a size the display lacks plays full screen at the display's size;
+# Alt+Enter switches from full screen to a window of the settings' size in the middle of the
+# display and back, several times, also with the loot window and the console line open, and the
+# player's view and open screens come back as they were.
 # The checks read screenshots, kept in OUTDIR for a person to look at.
 # Usage: desktop_test.sh path/to/Kestrane.exe OUTDIR
 set -u
@@ -94,6 +97,50 @@ overlays_survive_minimising() {
         "$(yes_no kh_shoot_until 60 "$shots/${mode}_console_ran.png" sky_gone "$shots/${mode}_console_ran.png")"
 }
 
+# Alt+Enter: the window of the settings' size (1024x640) sits in the middle of the 1280x800
+# display; full screen is the display's own size, the one it offers.
+window_geometry="128,80 1024x640"
+full_geometry="0,0 1280x800"
+# The play view fills the window: the sky in its top corners, not outside it.
+window_view() {
+    [ "$(kh_pixel "$1" 131 83)" = "77,121,255" ] && [ "$(kh_pixel "$1" 1148 83)" = "77,121,255" ] && sky_gone "$1"
+}
+# Alt+Enter, then the window's place and size as the window manager shows them, once they are WANT.
+alt_enter_to() {
+    local want=$1
+    kh_key alt+Return
+    kh_wait_for 60 eval '[ "$(kh_geometry)" = "$want" ]'
+    kh_geometry
+}
+# The window's part of a screenshot, the game's 1024x640.
+window_part="1024x640+128+80"
+# The window shows what full screen showed, scaled to its size: the same place and the same open
+# screens. The 2D pictures keep their size in pixels where the world scales, so they differ: at
+# most a tenth of the window may (a plain view differs in some 2,500 pixels, one with the loot
+# window in some 40,000; a view drawn 160 pixels off, as a frame can be while the window system
+# is still moving the window, in 260,000).
+window_matches() {
+    convert "$1" -resize 1024x640! "$work/scaled.png"
+    convert "$2" -crop "$window_part" +repage "$work/window_part.png"
+    [ "$(changed "$work/scaled.png" "$work/window_part.png")" -le $((1024 * 640 / 10)) ]
+}
+# Full screen to a window and back. In the window NAME_window.png shows the view of REFERENCE, a
+# full-screen screenshot from before; back in full screen NAME_full.png shows it as it was.
+# CHECK_WINDOW (optional) is a further check of NAME_window.png.
+switch_round() {
+    local name=$1 reference=$2 check_window=${3:-true}
+    kh_expect_eq "$name: Alt+Enter makes a window of the settings' size in the middle" "$window_geometry" \
+        "$(alt_enter_to "$window_geometry")"
+    kh_expect_eq "$name: the game draws the same view in the window" yes \
+        "$(yes_no kh_shoot_until 60 "$shots/${name}_window.png" eval 'window_view "$shots/${name}_window.png" && window_matches "$reference" "$shots/${name}_window.png" && $check_window "$shots/${name}_window.png"')"
+    kh_expect_eq "$name: Alt+Enter makes full screen again" "$full_geometry" "$(alt_enter_to "$full_geometry")"
+    kh_shoot_until 90 "$shots/${name}_full.png" same_view "$reference" "$shots/${name}_full.png"
+    kh_expect_eq "$name: back in full screen the view is as before" yes \
+        "$(yes_no same_view "$reference" "$shots/${name}_full.png")"
+}
+# An open screen shows in the window: it differs there from the plain play view in the window.
+differs_from_play_window() { [ "$(changed "$shots/switch_1_window.png" "$1" "$window_part")" -gt 5000 ]; }
+
 kh_start_display 1280 800 || exit 1
 kh_start_wm || exit 1
 
@@ -162,6 +209,60 @@ kh_expect_eq "fallback: the play view fills it" yes "$(yes_no sky_shown "$shots/
 kh_expect_eq "fallback: the sky reaches the far corner" "77,121,255" "$(kh_pixel "$shots/fallback.png" 1276 3)"
 kh_close
 kh_expect_eq "fallback: exit code after Alt+F4" 0 "$KH_EXIT"
+
+echo "-- Alt+Enter: full screen to a window and back, several times"
+kh_start_game "$exe" $'[settings]\nfullscreen=1\nresolution_detect=0\nresolution_width=1024\nresolution_height=640\ndebug=0\n'
+settle "$shots/switch_full_start.png"
+kh_expect_eq "switch: the game starts full screen at the display's size" "$full_geometry" "$(kh_geometry)"
+for round in 1 2 3; do switch_round "switch_$round" "$shots/switch_full_start.png"; done
+kh_expect_eq "switch: W still walks" yes \
+    "$(yes_no kh_hold_until w 30 eval 'kh_screenshot "$work/w.png"; other_view "$shots/switch_full_start.png" "$work/w.png"')"
+settle "$shots/switch_walked.png"
+
+echo "-- Alt+Enter with the loot window open"
+kh_hold_until e 30 eval 'kh_screenshot "$work/e.png"; other_view "$shots/switch_walked.png" "$work/e.png"'
+settle "$shots/switch_loot_before.png"
+switch_round switch_loot "$shots/switch_loot_before.png" differs_from_play_window
+kh_key Escape
+kh_console 'debug false' 1
+kh_expect_eq "loot: Escape still closes the loot window" yes \
+    "$(yes_no kh_shoot_until 60 "$shots/switch_loot_closed.png" same_view "$shots/switch_walked.png" "$shots/switch_loot_closed.png")"
+
+echo "-- Alt+Enter with the console line open and a command typed"
+kh_key backslash
+kh_type 'phase 0'
+kh_shoot_until 60 "$work/console.png" other_view "$shots/switch_walked.png" "$work/console.png"
+settle "$shots/switch_console_before.png"
+switch_round switch_console "$shots/switch_console_before.png" differs_from_play_window
+kh_key Return
+kh_expect_eq "console: the typed line still runs (the title phase)" yes \
+    "$(yes_no kh_shoot_until 60 "$shots/switch_console_ran.png" sky_gone "$shots/switch_console_ran.png")"
+kh_close
+kh_expect_eq "switch: exit code after Alt+F4" 0 "$KH_EXIT"
+
+echo "-- Alt+Enter from a window to full screen and back"
+kh_start_game "$exe" $'[settings]\nfullscreen=0\nresolution_detect=0\nresolution_width=1024\nresolution_height=640\ndebug=0\n'
+settle "$shots/switch_from_window_start.png"
+kh_expect_eq "from a window: Alt+Enter makes full screen at the display's size" "$full_geometry" \
+    "$(alt_enter_to "$full_geometry")"
+kh_expect_eq "from a window: the play view fills the display" yes \
+    "$(yes_no kh_shoot_until 60 "$shots/switch_from_window_full.png" eval 'sky_shown "$shots/switch_from_window_full.png" && [ "$(kh_pixel "$shots/switch_from_window_full.png" 1276 3)" = "77,121,255" ]')"
+kh_expect_eq "from a window: Alt+Enter makes the window again, in the middle" "$window_geometry" \
+    "$(alt_enter_to "$window_geometry")"
+kh_expect_eq "from a window: the game draws in it" yes \
+    "$(yes_no kh_shoot_until 60 "$shots/switch_from_window_back.png" window_view "$shots/switch_from_window_back.png")"
+# A click lands where the player sees it in the moved window: the menu's Resume button, 150 to
+# the left of the window's middle and 120 below it, at 130 pixels across and 20 up from its bottom.
+settle "$shots/switch_from_window_play.png"
+kh_key Escape
+kh_shoot_until 60 "$shots/switch_from_window_menu.png" other_view "$shots/switch_from_window_play.png" "$shots/switch_from_window_menu.png"
+kh_mouse_move $((128 + 512 - 150 + 130)) $((80 + 320 + 120 - 20))
+kh_click
+kh_console 'debug false' 1
+kh_expect_eq "from a window: the menu's Resume button takes a click in the moved window" yes \
+    "$(yes_no kh_shoot_until 60 "$shots/switch_from_window_resumed.png" same_view "$shots/switch_from_window_play.png" "$shots/switch_from_window_resumed.png")"
+kh_close
+kh_expect_eq "from a window: exit code after Alt+F4" 0 "$KH_EXIT"
 
 rm -rf "$work"
 kh_finish

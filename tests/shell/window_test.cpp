@@ -1,5 +1,6 @@
 // The main window as the platform sees it once CreateMainWindow has run: its class record, style,
-// position, size and title, read back with Win32 calls; and the WM_QUIT that destroying it posts.
+// position, size and title, read back with Win32 calls; where PlaceMainWindow puts it for full
+// screen and for a window; and the WM_QUIT that destroying it posts.
 // Runs under Wine in the Windows build and needs an X display.
 #include <gtest/gtest.h>
 
@@ -73,6 +74,40 @@ TEST_F(MainWindow, IsABorderlessVisiblePopupAtTheOriginWithTheSettingsSize) {
     EXPECT_TRUE(IsWindowVisible(g_hWnd));
     EXPECT_EQ(GetParent(g_hWnd), nullptr);
     EXPECT_EQ(GetMenu(g_hWnd), nullptr);
+}
+
+// Full screen covers the screen above other windows; a window of another size sits in the middle
+// of the desktop like any other; and the window keeps the game's borderless style in both.
+TEST_F(MainWindow, IsPlacedForFullScreenOrForAWindowInTheMiddle) {
+    ASSERT_NE(g_hWnd, nullptr);
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    struct Case {
+        const char* name;
+        bool fullscreen;
+        int width, height;
+        RECT expected;
+        bool topmost;
+    } cases[] = {
+        {"full screen", true, screenWidth, screenHeight, {0, 0, screenWidth, screenHeight}, true},
+        {"a window", false, 320, 200,
+         {(screenWidth - 320) / 2, (screenHeight - 200) / 2, (screenWidth + 320) / 2, (screenHeight + 200) / 2}, false},
+        {"a window larger than the screen keeps its corner on it", false, screenWidth + 100, 200,
+         {0, (screenHeight - 200) / 2, screenWidth + 100, (screenHeight + 200) / 2}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaceMainWindow(c.fullscreen, c.width, c.height);
+        RECT rect;
+        ASSERT_TRUE(GetWindowRect(g_hWnd, &rect));
+        EXPECT_EQ(rect.left, c.expected.left);
+        EXPECT_EQ(rect.top, c.expected.top);
+        EXPECT_EQ(rect.right, c.expected.right);
+        EXPECT_EQ(rect.bottom, c.expected.bottom);
+        const LONG extended = GetWindowLongA(g_hWnd, GWL_EXSTYLE);
+        EXPECT_EQ((extended & WS_EX_TOPMOST) != 0, c.topmost);
+        DWORD style = static_cast<DWORD>(GetWindowLongA(g_hWnd, GWL_STYLE));
+        EXPECT_EQ(style & ~static_cast<DWORD>(WS_CLIPSIBLINGS), 0x90080000u);
+    }
 }
 
 TEST_F(MainWindow, DestroyingItPostsQuitWithExitCodeZero) {

@@ -1,6 +1,8 @@
 // WndProc called directly, as the message loop's dispatch would: the Escape chain's flag changes
 // and mouse switches, the backslash key, the Shift key-up, WM_CHAR routing to the typed line, and
-// what the procedure returns. Runs under Wine in the Windows build.
+// what the procedure returns; and Alt+Enter, sent to a window of the game's procedure, which asks
+// for the switch between full screen and a window and never reaches the default procedure's menu
+// keys (whose answer to it is the error beep). Runs under Wine in the Windows build.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,6 +15,7 @@
 #include "input/mouse_mode.h"
 #include "modes/modes.h"
 #include "modes/player.h"
+#include "shell/display_switch.h"
 #include "shell/window.h"
 #include "world/interface_buttons.h"
 
@@ -266,6 +269,111 @@ TEST_F(WindowProcedure, DestroyPostsQuitWithZeroAndReturnsZero) {
     MSG message = {};
     ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(message.wParam, 0u);
+}
+
+// ---- Alt+Enter ----------------------------------------------------------------------------------
+
+// A hidden top-level window whose procedure is the game's, behind a spy: the default procedure
+// answers a system character it takes for a menu key with WM_SYSCOMMAND SC_KEYMENU, which looks
+// for the key in the window's menu, finds none, and beeps (WM_MENUCHAR). The spy notes every
+// WM_SYSCOMMAND and goes no further with it, so no menu loop starts and the window stays.
+std::string g_systemCommands;   // one letter per WM_SYSCOMMAND: 'K' SC_KEYMENU, 'C' SC_CLOSE, '?' other
+
+LRESULT CALLBACK SpyProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SYSCOMMAND) {
+        const WPARAM command = wParam & 0xFFF0;
+        g_systemCommands += command == SC_KEYMENU ? 'K' : command == SC_CLOSE ? 'C' : '?';
+        return 0;
+    }
+    return WndProc(window, message, wParam, lParam);
+}
+
+const LPARAM kAltDown = LPARAM(1) << 29;
+const LPARAM kWasDown = LPARAM(1) << 30;
+
+class AltEnter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = SpyProcedure;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "KestraneAltEnterSpy";
+        RegisterClassA(&windowClass);
+        m_window = CreateWindowExA(0, "KestraneAltEnterSpy", "spy", WS_POPUP | WS_SYSMENU, 0, 0, 64, 64, nullptr,
+                                   nullptr, GetModuleHandleA(nullptr), nullptr);
+        if (!m_window) GTEST_SKIP() << "skipped: no top-level window could be made (error " << GetLastError() << ")";
+        SetMouseModeHandler(RecordMouse);
+        g_typedLine.Reset();
+        SetModes({false, false, false, 0, 1, 1, true});
+        TakeDisplaySwitchRequest();
+        g_systemCommands.clear();
+    }
+    void TearDown() override {
+        SetMouseModeHandler(nullptr);
+        g_consoleOpen = false;
+        TakeDisplaySwitchRequest();
+        if (m_window) DestroyWindow(m_window);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {}
+        UnregisterClassA("KestraneAltEnterSpy", GetModuleHandleA(nullptr));
+    }
+    LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) { return SendMessageA(m_window, message, wParam, lParam); }
+    // What the default procedure posted rather than sent (Alt+F4's SC_CLOSE) reaches the spy too.
+    void DispatchPosted() {
+        MSG message;
+        while (PeekMessageA(&message, m_window, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    }
+
+    HWND m_window = nullptr;
+};
+
+// Each message as the system delivers it, one at a time: whether it asks for a switch, and which
+// system commands the default procedure made of it.
+TEST_F(AltEnter, TheKeysAreHandledHereAndOnlyTheirsAre) {
+    struct Case {
+        const char* name;
+        UINT message;
+        WPARAM key;
+        LPARAM lParam;
+        bool switchAsked;
+        const char* systemCommands;
+    } cases[] = {
+        {"Alt+Enter's key-down asks for the switch", WM_SYSKEYDOWN, VK_RETURN, 1 | kAltDown, true, ""},
+        {"a held Alt+Enter's repeats ask for nothing more", WM_SYSKEYDOWN, VK_RETURN, 1 | kAltDown | kWasDown, false, ""},
+        {"Alt+Enter's character goes no further: no menu key, no beep", WM_SYSCHAR, '\r', 1 | kAltDown, false, ""},
+        {"another Alt character still reaches the menu keys", WM_SYSCHAR, 'x', 1 | kAltDown, false, "K"},
+        {"Alt+F4 still closes the window", WM_SYSKEYDOWN, VK_F4, 1 | kAltDown, false, "C"},
+        {"plain Enter asks for no switch", WM_KEYDOWN, VK_RETURN, 1, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_systemCommands.clear();
+        const LRESULT result = Send(c.message, c.key, c.lParam);
+        DispatchPosted();
+        EXPECT_EQ(TakeDisplaySwitchRequest(), c.switchAsked);
+        EXPECT_EQ(g_systemCommands, c.systemCommands);
+        if (c.switchAsked) EXPECT_EQ(result, 0);
+    }
+}
+
+// Alt+Enter while typing in the console line leaves the line as it is; plain Enter still runs it.
+TEST_F(AltEnter, LeavesTheConsoleLineAloneWherePlainEnterRunsIt) {
+    g_playerX = 0.0f;
+    Send(WM_KEYDOWN, VK_OEM_5, 1);
+    for (char c : std::string("\\x 5")) Send(WM_CHAR, static_cast<unsigned char>(c), 1);
+    ASSERT_EQ(g_typedLine.text, "\\x 5");
+    Send(WM_SYSKEYDOWN, VK_RETURN, 1 | kAltDown);
+    Send(WM_SYSCHAR, '\r', 1 | kAltDown);
+    EXPECT_TRUE(TakeDisplaySwitchRequest());
+    EXPECT_TRUE(g_consoleOpen);
+    EXPECT_EQ(g_typedLine.text, "\\x 5");
+    EXPECT_EQ(g_playerX, 0.0f);
+
+    Send(WM_KEYDOWN, VK_RETURN, 1);
+    Send(WM_CHAR, '\r', 1);
+    EXPECT_FALSE(TakeDisplaySwitchRequest());
+    EXPECT_FALSE(g_consoleOpen);
+    EXPECT_EQ(g_playerX, 5.0f);
 }
 
 }  // namespace

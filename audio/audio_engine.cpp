@@ -63,16 +63,18 @@ void CreateMasteringVoice27() {
     char what[200];
     UINT32 devices = 0;
     HRESULT result = g_xaudio2->GetDeviceCount(&devices);
-    if (FAILED(result) || devices == 0) {
-        snprintf(what, sizeof what, "silent: XAudio2 2.7 finds no audio device (0x%08lX, %u devices)",
-                 static_cast<unsigned long>(result), static_cast<unsigned>(devices));
+    if (FAILED(result)) {
+        snprintf(what, sizeof what, "silent: XAudio2 2.7 cannot count the audio devices, 0x%08lX",
+                 static_cast<unsigned long>(result));
+    } else if (devices == 0) {
+        snprintf(what, sizeof what, "silent: XAudio2 2.7 finds no audio device");
     } else {
         result = g_xaudio2->CreateMasteringVoice(&g_masteringVoice, XAUDIO2_DEFAULT_CHANNELS,
                                                  XAUDIO2_DEFAULT_SAMPLERATE, 0, 0, nullptr);
         if (SUCCEEDED(result) && g_masteringVoice)
             snprintf(what, sizeof what, "XAudio2 2.7 plays");
         else
-            snprintf(what, sizeof what, "silent: XAudio2 2.7 cannot open the audio device (0x%08lX)",
+            snprintf(what, sizeof what, "silent: XAudio2 2.7 cannot open the audio device, 0x%08lX",
                      static_cast<unsigned long>(result));
     }
     SayWhatPlays(what);
@@ -83,7 +85,7 @@ void CreateSystemMasteringVoice() {
     const char* name = EngineName(s_version);
     HRESULT result = FindDefaultAudioOutput();
     if (FAILED(result)) {
-        snprintf(what, sizeof what, "silent: %s finds no audio device (no default audio output, 0x%08lX)", name,
+        snprintf(what, sizeof what, "silent: %s finds no audio device, no default audio output, 0x%08lX", name,
                  static_cast<unsigned long>(result));
     } else {
         result = g_systemXAudio2->CreateMasteringVoice(&g_systemMasteringVoice, XAUDIO2_DEFAULT_CHANNELS,
@@ -92,7 +94,7 @@ void CreateSystemMasteringVoice() {
         if (SUCCEEDED(result) && g_systemMasteringVoice)
             snprintf(what, sizeof what, "%s plays", name);
         else
-            snprintf(what, sizeof what, "silent: %s cannot open the audio device (0x%08lX)", name,
+            snprintf(what, sizeof what, "silent: %s cannot open the audio device, 0x%08lX", name,
                      static_cast<unsigned long>(result));
     }
     SayWhatPlays(what);

@@ -176,7 +176,7 @@ TEST(NoAudioOutput, TheSystemEngineRunsSilent) {
     CreateMasteringVoice();
     EXPECT_EQ(nullptr, g_systemMasteringVoice);
     ASSERT_EQ(1u, s_lines.size());
-    EXPECT_EQ(0u, s_lines[0].find("audio: silent: XAudio2 2.9 finds no audio device (no default audio output, 0x"))
+    EXPECT_EQ(0u, s_lines[0].find("audio: silent: XAudio2 2.9 finds no audio device, no default audio output, 0x"))
         << s_lines[0];
     ASSERT_TRUE(SetCurrentDirectoryA(KESTRANE_SOURCE_DIR "/assets"));
     LoadSounds();

@@ -33,19 +33,16 @@ void NoteNotTaken(const char* name, const char* why) {
 }
 
 const char* EngineName(AudioEngineVersion version) {
-    switch (version) {
-        case kXAudio27: return "XAudio2 2.7";
-        case kXAudio29: return "XAudio2 2.9";
-        case kXAudio28: return "XAudio2 2.8";
-        case kNoAudioEngine: break;
-    }
+    if (version == kXAudio27) return "XAudio2 2.7";
+    for (const SystemEngine& engine : kSystemEngines)
+        if (engine.version == version) return engine.name;
     return "no XAudio2 engine";
 }
 
 // The one line: "audio: <what plays or why nothing does>[ (<why the engines before it were not
 // made>)]".
 void SayWhatPlays(const char* what) {
-    char text[900];
+    char text[640];   // the debug channel's own line length
     if (s_notTaken[0])
         snprintf(text, sizeof text, "%s (%s)", what, s_notTaken);
     else
@@ -53,7 +50,7 @@ void SayWhatPlays(const char* what) {
     ReportFileProblem("audio", text);
 }
 
-// The reason a class or DLL refused, in words a player can search for.
+// Why 2.7's class could not be made, in words a player can search for.
 const char* Words(HRESULT result) {
     if (result == REGDB_E_CLASSNOTREG) return "not installed, class not registered";
     return "could not be made";
@@ -127,7 +124,7 @@ void CreateAudioEngine() {
     }
     char why[100];
     snprintf(why, sizeof why, "%s, 0x%08lX", Words(result), static_cast<unsigned long>(result));
-    NoteNotTaken("XAudio2 2.7", why);
+    NoteNotTaken(EngineName(kXAudio27), why);
     for (const SystemEngine& engine : kSystemEngines)
         if (CreateSystemAudioEngine(engine.version)) return;
 }

@@ -166,6 +166,11 @@ if start_run 3_xaudio2_8; then
 fi
 in_prefix delete 'HKCU\Software\Wine\DllOverrides' /v xaudio2_9 /f
 
+# Windows loads a DLL asked for by its bare name from the exe's folder first; Wine prefers its own
+# xaudio2_9 there unless told otherwise (without this a bare-name load of the planted DLL below
+# would quietly get Wine's, and run 5 could not fail). The system folder's DLL is still Wine's.
+in_prefix add 'HKCU\Software\Wine\DllOverrides' /v xaudio2_9 /d native,builtin /f
+
 echo "-- 4. garbage bytes named xaudio2_9.dll beside the exe"
 printf 'MZ this is not the engine\n' >"$KH_RUN_DIR/xaudio2_9.dll"
 if start_run 4_garbage_beside; then
@@ -182,6 +187,7 @@ if start_run 5_exit_dll_beside; then
     end_run 5
 fi
 rm -f "$KH_RUN_DIR/xaudio2_9.dll"
+in_prefix delete 'HKCU\Software\Wine\DllOverrides' /v xaudio2_9 /f
 
 echo "-- 6. no audio device, 2.7 missing"
 export ALSA_CONFIG_PATH=/usr/share/alsa/alsa.conf

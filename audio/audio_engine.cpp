@@ -22,7 +22,6 @@ const SystemEngine kSystemEngines[] = {
 };
 
 AudioEngineVersion s_version = kNoAudioEngine;
-HMODULE s_systemModule = nullptr;   // the system engine's DLL while g_systemXAudio2 lives
 
 // Why each engine tried before the one made was not made: "XAudio2 2.7: ...; XAudio2 2.9: ...".
 char s_notTaken[640];
@@ -105,7 +104,7 @@ bool CreateSystemAudioEngine(AudioEngineVersion version) {
     for (const SystemEngine& engine : kSystemEngines) {
         if (engine.version != version) continue;
         char why[400];
-        if (SUCCEEDED(CreateSystemXAudio2(engine.dll, &g_systemXAudio2, &s_systemModule, why, sizeof why))) {
+        if (SUCCEEDED(CreateSystemXAudio2(engine.dll, &g_systemXAudio2, why, sizeof why))) {
             s_version = engine.version;
             return true;
         }
@@ -151,10 +150,7 @@ void ReleaseAudio() {
     if (g_systemMasteringVoice) g_systemMasteringVoice->DestroyVoice();
     g_systemMasteringVoice = nullptr;
     ReleaseAndClear(g_xaudio2);
-    // Releasing the last reference ends the engine's thread, so its code may go after it.
-    ReleaseAndClear(g_systemXAudio2);
-    if (s_systemModule) FreeLibrary(s_systemModule);
-    s_systemModule = nullptr;
+    ReleaseAndClear(g_systemXAudio2);   // its DLL stays loaded (see CreateSystemXAudio2)
     s_version = kNoAudioEngine;
     s_notTaken[0] = '\0';
 }

@@ -29,11 +29,11 @@ HRESULT XAudio2Create(IXAudio2** engine, UINT32 flags, XAUDIO2_PROCESSOR process
 
 // The system's engine from one DLL of the system folder ("xaudio2_9.dll", "xaudio2_8.dll"),
 // loaded by its full path there and never by its bare name, so that a DLL of that name beside
-// the exe or in the working folder is never loaded. On success *engine holds the engine and
-// *module the DLL (kept loaded while the engine lives); on failure both stay untouched, the DLL
-// is unloaded again, and *why (why[size]) says what went wrong.
-HRESULT CreateSystemXAudio2(const char* dll, XAudio28::IXAudio2** engine, HMODULE* module, char* why,
-                            size_t size);
+// the exe or in the working folder is never loaded. On success *engine holds the engine; on
+// failure it stays untouched and *why (why[size]) says what went wrong.
+// A DLL whose XAudio2Create was called stays loaded until the process ends (see there why);
+// one without that export is unloaded again.
+HRESULT CreateSystemXAudio2(const char* dll, XAudio28::IXAudio2** engine, char* why, size_t size);
 
 // S_OK when the system has a default audio output (the console role's render endpoint), the
 // failure otherwise (E_NOTFOUND when there is none). The system's engines have no device count,
@@ -94,6 +94,6 @@ VoiceEngine* CurrentVoiceEngine();
 // refused leaves its effect silent; the game goes on.
 void LoadSounds();
 
-// Destroys every voice, then the mastering voice, and releases the engine (and unloads the
-// system engine's DLL); the effects become silent (their samples stay).
+// Destroys every voice, then the mastering voice, and releases the engine (the system engine's
+// DLL stays loaded); the effects become silent (their samples stay).
 void ReleaseAudio();

@@ -10,8 +10,7 @@ XAudio28::IXAudio2* g_systemXAudio2 = nullptr;
 XAudio28::IXAudio2MasteringVoice* g_systemMasteringVoice = nullptr;
 SystemXAudio2VoiceEngine g_systemXAudio2Voices;
 
-HRESULT CreateSystemXAudio2(const char* dll, XAudio28::IXAudio2** engine, HMODULE* module, char* why,
-                            size_t size) {
+HRESULT CreateSystemXAudio2(const char* dll, XAudio28::IXAudio2** engine, char* why, size_t size) {
     // The full path in the system folder (on 64-bit Windows a 32-bit program's System32 is
     // SysWOW64, which the system maps by itself). LOAD_WITH_ALTERED_SEARCH_PATH makes the DLL's
     // own dependencies come from its folder too; unlike LOAD_LIBRARY_SEARCH_SYSTEM32 it needs no
@@ -38,13 +37,14 @@ HRESULT CreateSystemXAudio2(const char* dll, XAudio28::IXAudio2** engine, HMODUL
     }
     XAudio28::IXAudio2* created = nullptr;
     HRESULT result = create(&created, 0, XAudio28::XAUDIO2_DEFAULT_PROCESSOR);
+    // Once XAudio2Create has run, the DLL stays loaded, made or not: the engine starts helpers
+    // of its own (Wine's starts Media Foundation's work queues) whose threads may still be ending
+    // after the engine is gone, and unloading their code under them kills the process at exit.
     if (FAILED(result) || !created) {
         snprintf(why, size, "XAudio2Create of %s failed (0x%08lX)", path, static_cast<unsigned long>(result));
-        FreeLibrary(loaded);
         return FAILED(result) ? result : E_POINTER;
     }
     *engine = created;
-    *module = loaded;
     return result;
 }
 

@@ -115,9 +115,13 @@ chest_opens() {
 }
 
 end_run() {
+    local audit
     kh_key Escape
     kh_close
     kh_expect_eq "$1: exit code after Alt+F4" 0 "$KH_EXIT"
+    # Builds with the shutdown audit: whichever engine played was given back whole.
+    audit=$(grep -a 'left after shutdown' "$KH_RUN_DIR/game.stderr" | tr -d '\r')
+    [ -z "$audit" ] || kh_expect_match "$1: the engine is given back at shutdown" ' XAudio2 0,' "$audit"
 }
 
 # SOUND against the reference: "yes" when length and level are within the tolerances.
@@ -211,6 +215,6 @@ for version in 2.7 2.9 2.8; do
     fi
 done
 echo "   no device: silent (${LINE:-no debug line})"
-rm -rf "$work"
+[ "$KH_FAILURES" -eq 0 ] && rm -rf "$work"
 [ "$KH_FAILURES" -eq 0 ] && rm -f "$capture"
 kh_finish

@@ -2,7 +2,7 @@
 // on Wine's xaudio2_9.dll and xaudio2_8.dll from the system folder: the engine, the mastering
 // voice on the default device with the debug line naming the engine, LoadSounds preparing each
 // effect's voice through the same sound-effects code as on 2.7, PlaySound playing it out, and
-// ReleaseAudio unloading the DLL. Calling through the declared 2.8 interfaces checks their slot
+// ReleaseAudio ending the engine. Calling through the declared 2.8 interfaces checks their slot
 // order and records: a wrong slot calls another method, a wrong record reads the wrong field, and
 // a GetState without its flags unbalances the 32-bit stack. Needs an audio device (the
 // registration points ALSA at its null device), except NoAudioOutput, which runs alone without one.
@@ -137,7 +137,6 @@ TEST_P(SystemEngine, PlaysTheEffectsThroughTheSameSoundCode) {
     EXPECT_EQ(nullptr, g_systemXAudio2);
     EXPECT_EQ(nullptr, g_systemMasteringVoice);
     EXPECT_EQ(kNoAudioEngine, CurrentAudioEngine());
-    EXPECT_FALSE(Loaded(c.dll)) << "the DLL stays loaded after the engine went";
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, SystemEngine, ::testing::ValuesIn(kSystemCases),
@@ -145,16 +144,14 @@ INSTANTIATE_TEST_SUITE_P(Versions, SystemEngine, ::testing::ValuesIn(kSystemCase
                              return info.param.version == kXAudio29 ? std::string("XAudio29") : std::string("XAudio28");
                          });
 
-// A DLL the system folder does not hold is refused with the path it looked for; nothing stays
-// loaded and the out parameters keep what they held.
+// A DLL the system folder does not hold is refused with the path it looked for, and the out
+// parameter keeps what it held.
 TEST(CreateSystemXAudio2, MissingDllIsRefusedAndNothingChanges) {
     XAudio28::IXAudio2* const kSentinel = reinterpret_cast<XAudio28::IXAudio2*>(static_cast<std::uintptr_t>(0x1234));
     XAudio28::IXAudio2* engine = kSentinel;
-    HMODULE module = reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x5678));
     char why[300] = "";
-    EXPECT_TRUE(FAILED(CreateSystemXAudio2("kestrane_no_such_engine.dll", &engine, &module, why, sizeof why)));
+    EXPECT_TRUE(FAILED(CreateSystemXAudio2("kestrane_no_such_engine.dll", &engine, why, sizeof why)));
     EXPECT_EQ(kSentinel, engine);
-    EXPECT_EQ(reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(0x5678)), module);
     char system[MAX_PATH];
     GetSystemDirectoryA(system, MAX_PATH);
     EXPECT_NE(nullptr, std::strstr(why, (std::string(system) + "\\kestrane_no_such_engine.dll").c_str())) << why;

@@ -37,9 +37,11 @@ HRESULT CreateSystemXAudio2(const char* dll, XAudio28::IXAudio2** engine, char* 
     }
     XAudio28::IXAudio2* created = nullptr;
     HRESULT result = create(&created, 0, XAudio28::XAUDIO2_DEFAULT_PROCESSOR);
-    // Once XAudio2Create has run, the DLL stays loaded, made or not: the engine starts helpers
-    // of its own (Wine's starts Media Foundation's work queues) whose threads may still be ending
-    // after the engine is gone, and unloading their code under them kills the process at exit.
+    // Once XAudio2Create has run, the DLL stays loaded until the process ends, made or not: an
+    // engine may outlive ReleaseAudio (the shutdown audit of builds with asserts holds a
+    // reference of its own until after it), and the engine's helpers (Wine's starts Media
+    // Foundation's work queues) may still be ending; unloading the code under either killed
+    // the game at exit.
     if (FAILED(result) || !created) {
         snprintf(why, size, "XAudio2Create of %s failed (0x%08lX)", path, static_cast<unsigned long>(result));
         return FAILED(result) ? result : E_POINTER;

@@ -66,6 +66,6 @@ void LoadSoundFile(const SoundEffectFile& entry) {
 }  // namespace
 
 void LoadSounds() {
-    g_voiceEngine = &g_xaudio2Voices;
+    g_voiceEngine = CurrentVoiceEngine();
     for (const SoundEffectFile& entry : kSoundEffectFiles) LoadSoundFile(entry);
 }

@@ -1,10 +1,8 @@
-// The XAudio2 2.7 engine: its creation through COM, the game's engine and mastering voice, the
-// source voices of the sound effects, and the release at shutdown (see audio_engine.h).
+// The XAudio2 2.7 engine: its creation through COM, the game's 2.7 engine and mastering voice,
+// and the source voices of the sound effects on it (see audio_engine.h).
 #include "audio/audio_engine.h"
 
 #include <objbase.h>   // CoCreateInstance
-
-#include "d3dx/release.h"
 
 IXAudio2* g_xaudio2 = nullptr;
 IXAudio2MasteringVoice* g_masteringVoice = nullptr;
@@ -14,9 +12,6 @@ XAudio2VoiceEngine g_xaudio2Voices;
 static const GUID CLSID_XAudio2 = {0x5a508685, 0xa254, 0x4fba, {0x9b, 0x82, 0x9a, 0x24, 0xb0, 0x03, 0x06, 0xaf}};
 static const GUID CLSID_XAudio2_Debug = {0xdb05ea35, 0x0329, 0x4d4b, {0xa5, 0x3a, 0x6d, 0xea, 0xd0, 0x3d, 0x38, 0x52}};
 static const GUID IID_IXAudio2 = {0x8bcf1f58, 0x9fe7, 0x4583, {0x8a, 0xc6, 0xe2, 0xad, 0xc4, 0x65, 0xc8, 0xbb}};
-
-// Source voices may play at most an octave up; the effects play at their own rate.
-static const float kMaxFrequencyRatio = 2.0f;
 
 HRESULT XAudio2Create(IXAudio2** engine, UINT32 flags, XAUDIO2_PROCESSOR processor) {
     const GUID& engineClass = (flags & XAUDIO2_DEBUG_ENGINE) ? CLSID_XAudio2_Debug : CLSID_XAudio2;
@@ -31,14 +26,6 @@ HRESULT XAudio2Create(IXAudio2** engine, UINT32 flags, XAUDIO2_PROCESSOR process
     }
     *engine = created;
     return result;
-}
-
-void CreateMasteringVoice() {
-    if (!g_xaudio2) return;
-    UINT32 devices = 0;
-    if (FAILED(g_xaudio2->GetDeviceCount(&devices)) || devices == 0) return;
-    g_xaudio2->CreateMasteringVoice(&g_masteringVoice, XAUDIO2_DEFAULT_CHANNELS, XAUDIO2_DEFAULT_SAMPLERATE, 0, 0,
-                                    nullptr);
 }
 
 IXAudio2SourceVoice* XAudio2VoiceEngine::Prepare(const SoundEffect& effect) {
@@ -71,11 +58,3 @@ bool XAudio2VoiceEngine::Finished(IXAudio2SourceVoice* voice) {
 }
 
 void XAudio2VoiceEngine::Destroy(IXAudio2SourceVoice* voice) { voice->DestroyVoice(); }
-
-void ReleaseAudio() {
-    DestroyAllVoices();
-    g_voiceEngine = nullptr;
-    if (g_masteringVoice) g_masteringVoice->DestroyVoice();
-    g_masteringVoice = nullptr;
-    ReleaseAndClear(g_xaudio2);
-}

@@ -37,7 +37,8 @@ void Watch(int i, IUnknown* object) {
 void BeginReleaseAudit() {
     Watch(0, g_device);
     Watch(1, g_d3d);
-    Watch(2, g_xaudio2);
+    // At most one of the two engines exists.
+    Watch(2, g_xaudio2 ? static_cast<IUnknown*>(g_xaudio2) : g_systemXAudio2);
     Watch(3, g_directInput);
 }
 

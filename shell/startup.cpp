@@ -20,9 +20,10 @@ bool InitDirect3D(HWND window) {
     LogLine("->turn on the 3D lighting");
     StartFirstDraw();
 
-    // The audio engine is created through COM, so COM starts here on the main thread.
+    // The audio engine (2.7) is created through COM, so COM starts here on the main thread;
+    // where 2.7 is not installed the system's engine stands in.
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    XAudio2Create(&g_xaudio2, 0, XAUDIO2_DEFAULT_PROCESSOR);
+    CreateAudioEngine();
     LogLine("->create an audio voice");
     CreateMasteringVoice();
 

@@ -1,21 +1,27 @@
 // The XAudio2 2.7 engine as the game makes it, on Wine: XAudio2Create through COM (and the out
-// parameter untouched when COM refuses), the mastering voice, LoadSounds on the game's Sounds
-// folder (each effect's voice made for its format with its volume and its one buffer queued, the
-// files closed again), PlaySound starting the prepared voice while a fresh one waits, played-out
-// voices destroyed, and a missing folder leaving the effects silent. Calling through the declared
-// interfaces checks their slot order: a wrong slot calls another method and the values read back
-// come out wrong. Needs an audio device: the test registration points ALSA at its null device.
+// parameter untouched when COM refuses), the mastering voice with the debug line naming 2.7,
+// LoadSounds on the game's Sounds folder (each effect's voice made for its format with its volume
+// and its one buffer queued, the files closed again), PlaySound starting the prepared voice while
+// a fresh one waits, played-out voices destroyed, and a missing folder leaving the effects silent.
+// Calling through the declared interfaces checks their slot order: a wrong slot calls another
+// method and the values read back come out wrong. Needs an audio device: the test registration
+// points ALSA at its null device.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "audio/audio_engine.h"
+#include "common/diagnostics.h"
 #include "common/paths.h"
 
 namespace {
+
+std::vector<std::string> s_lines;
+void KeepLine(const char* line) { s_lines.push_back(line); }
 
 // COM for this thread, the engine and its mastering voice: start-up's audio steps.
 class Engine : public ::testing::Test {
@@ -27,8 +33,13 @@ protected:
         UINT32 devices = 0;
         ASSERT_EQ(S_OK, g_xaudio2->GetDeviceCount(&devices));
         ASSERT_GE(devices, 1u) << "no audio device: ALSA_CONFIG_PATH should name the null device";
+        DiagnosticSink saved = g_diagnosticSink;
+        g_diagnosticSink = KeepLine;
+        s_lines.clear();
         CreateMasteringVoice();
+        g_diagnosticSink = saved;
         ASSERT_NE(nullptr, g_masteringVoice);
+        ASSERT_EQ(std::vector<std::string>{"audio: XAudio2 2.7 plays\n"}, s_lines);
         ASSERT_TRUE(SetCurrentDirectoryA(KESTRANE_SOURCE_DIR "/assets"));
     }
     void TearDown() override {
@@ -123,8 +134,8 @@ TEST(XAudio2Create, FailureLeavesTheOutParameterAlone) {
 }
 
 // A machine without an audio device (run alone, on ALSA's configuration without a card): the
-// engine counts no device, no mastering voice is made (Wine's engine faults on one), and the
-// effects load but stay silent.
+// engine counts no device, no mastering voice is made (Wine's engine faults on one), the debug
+// line says why, and the effects load but stay silent.
 TEST(NoAudioDevice, TheGameRunsSilent) {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
     ASSERT_EQ(S_OK, XAudio2Create(&g_xaudio2, 0, XAUDIO2_DEFAULT_PROCESSOR));
@@ -135,8 +146,13 @@ TEST(NoAudioDevice, TheGameRunsSilent) {
         CoUninitialize();
         GTEST_SKIP() << "this machine has an audio device";
     }
+    DiagnosticSink saved = g_diagnosticSink;
+    g_diagnosticSink = KeepLine;
+    s_lines.clear();
     CreateMasteringVoice();
+    g_diagnosticSink = saved;
     EXPECT_EQ(nullptr, g_masteringVoice);
+    EXPECT_EQ(std::vector<std::string>{"audio: silent: XAudio2 2.7 finds no audio device\n"}, s_lines);
     ASSERT_TRUE(SetCurrentDirectoryA(KESTRANE_SOURCE_DIR "/assets"));
     LoadSounds();
     EXPECT_NE(nullptr, g_chestOpenSound.samples);   // loaded, with nothing to play into

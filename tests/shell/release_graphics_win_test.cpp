@@ -87,6 +87,7 @@ TEST(ReleaseGraphics, GivesBackEverythingStartUpMade) {
         {"g_fontEffect", g_fontEffect}, {"g_line", g_line},
         {"g_chest", g_chest},           {"g_xaudio2", g_xaudio2},
         {"g_masteringVoice", g_masteringVoice}, {"g_sprite", g_sprite},
+        {"g_systemXAudio2", g_systemXAudio2}, {"g_systemMasteringVoice", g_systemMasteringVoice},
     };
     for (const auto& global : globals) EXPECT_EQ(global.pointer, nullptr) << global.name;
 

@@ -202,34 +202,49 @@ double FramesPerSecond() {
     return best;
 }
 
+// What the process holds that a hundred repeats of a step must not grow: its committed private
+// bytes, its handles and the D3DX layer's live objects.
+struct Held {
+    unsigned long long bytes;
+    unsigned long handles;
+    long objects;
+};
+
+Held HeldNow() { return {CommittedPrivateBytes(GetCurrentProcess()), OwnHandleCount(), LiveD3DXObjects()}; }
+
+// Runs the step (and a frame) ten times, as the first ones may grow the platform's own caches,
+// then a hundred times between two counts of what the process holds; prints both counts under
+// WHAT and checks that nothing grew. `during` runs just before and just after the hundred.
+void ExpectAHundredLeakNothing(const char* what, const std::function<bool()>& step,
+                               const std::function<void()>& during = [] {}) {
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(step()) << what << " " << i;
+        DrawFrame();
+    }
+    during();
+    const Held before = HeldNow();
+    ASSERT_GT(before.handles, 0u) << "no handle count to compare";
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(step()) << what << " " << i;
+        DrawFrame();
+    }
+    const Held after = HeldNow();
+    during();
+    std::printf("100 %s: committed private bytes %llu -> %llu, handles %lu -> %lu\n", what, before.bytes,
+                after.bytes, before.handles, after.handles);
+    EXPECT_LE(after.bytes, before.bytes + (1u << 20)) << "committed private bytes grew by more than 1 MiB";
+    EXPECT_LE(after.handles, before.handles + 5);
+    EXPECT_EQ(after.objects, before.objects);
+}
+
 TEST_F(DeviceReset, AHundredResetsLeakNothingAndKeepTheFrameRate) {
     const std::vector<DWORD> firstView = SettledFrame();
     ASSERT_FALSE(firstView.empty());
-    // The first resets may grow the platform's own caches; the measure starts after them.
-    for (int i = 0; i < 10; ++i) {
-        ASSERT_TRUE(RecoverDevice());
-        DrawFrame();
-    }
-    const double rateBefore = FramesPerSecond();
-    const unsigned long long bytesBefore = CommittedPrivateBytes(GetCurrentProcess());
-    const unsigned long handlesBefore = OwnHandleCount();
-    ASSERT_GT(handlesBefore, 0u) << "no handle count to compare";
-    const long objectsBefore = LiveD3DXObjects();
-
-    for (int i = 0; i < 100; ++i) {
-        ASSERT_TRUE(RecoverDevice()) << "reset " << i;
-        DrawFrame();
-    }
-
-    const unsigned long long bytesAfter = CommittedPrivateBytes(GetCurrentProcess());
-    const unsigned long handlesAfter = OwnHandleCount();
-    const double rateAfter = FramesPerSecond();
-    std::printf("100 resets: committed private bytes %llu -> %llu, handles %lu -> %lu, "
-                "frames per second %.1f before, %.1f after\n",
-                bytesBefore, bytesAfter, handlesBefore, handlesAfter, rateBefore, rateAfter);
-    EXPECT_LE(bytesAfter, bytesBefore + (1u << 20)) << "committed private bytes grew by more than 1 MiB";
-    EXPECT_LE(handlesAfter, handlesBefore + 5);
-    EXPECT_EQ(LiveD3DXObjects(), objectsBefore);
+    std::vector<double> rates;
+    ASSERT_NO_FATAL_FAILURE(ExpectAHundredLeakNothing("resets", [] { return RecoverDevice(); },
+                                                      [&] { rates.push_back(FramesPerSecond()); }));
+    ASSERT_EQ(rates.size(), 2u);
+    std::printf("frames per second %.1f before the hundred resets, %.1f after\n", rates[0], rates[1]);
     // The hundredth reset still gives the scene its light, textures and states.
     EXPECT_EQ(DifferingPixels(firstView, SettledFrame()), 0u);
 }
@@ -393,29 +408,8 @@ TEST_F(DeviceReset, ASwitchThatCannotBeMadeLeavesTheGameAsItWasAndSaysWhy) {
 TEST_F(DeviceReset, AHundredSwitchesLeakNothing) {
     const std::vector<DWORD> firstView = SettledFrame();
     ASSERT_FALSE(firstView.empty());
-    // The first switches may grow the platform's own caches; the measure starts after them.
-    for (int i = 0; i < 10; ++i) {
-        ASSERT_TRUE(SwitchDisplayMode()) << "switch " << i;
-        DrawFrame();
-    }
-    const unsigned long long bytesBefore = CommittedPrivateBytes(GetCurrentProcess());
-    const unsigned long handlesBefore = OwnHandleCount();
-    ASSERT_GT(handlesBefore, 0u) << "no handle count to compare";
-    const long objectsBefore = LiveD3DXObjects();
-
-    for (int i = 0; i < 100; ++i) {
-        ASSERT_TRUE(SwitchDisplayMode()) << "switch " << i;
-        DrawFrame();
-    }
-
-    const unsigned long long bytesAfter = CommittedPrivateBytes(GetCurrentProcess());
-    const unsigned long handlesAfter = OwnHandleCount();
-    std::printf("100 switches between full screen and a window: committed private bytes %llu -> %llu, "
-                "handles %lu -> %lu\n",
-                bytesBefore, bytesAfter, handlesBefore, handlesAfter);
-    EXPECT_LE(bytesAfter, bytesBefore + (1u << 20)) << "committed private bytes grew by more than 1 MiB";
-    EXPECT_LE(handlesAfter, handlesBefore + 5);
-    EXPECT_EQ(LiveD3DXObjects(), objectsBefore);
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectAHundredLeakNothing("switches between full screen and a window", [] { return SwitchDisplayMode(); }));
     // An even number of switches: the window again, drawing what it drew.
     EXPECT_EQ(ModeNow(), WindowMode());
     EXPECT_EQ(DifferingPixels(firstView, SettledFrame()), 0u);

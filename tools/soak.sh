@@ -18,8 +18,9 @@
 #                      [--seconds N] [--interval SECONDS] [--out DIR] [--idle]
 # --idle leaves the game alone on its play screen and only watches and samples it: what the
 # frames alone cost, to tell from what the play adds.
-# Without --exe it builds and plays the x86_64 build (out/win64); an i686 Kestrane.exe needs the
-# proc_stats.exe of the same build, which is found beside it when not given.
+# Without --exe it builds and plays the x86_64 build of the tests (out/win-x86_64-debug, which
+# tools/test.sh builds too); an i686 Kestrane.exe needs the proc_stats.exe of the same build,
+# which is found beside it when not given.
 set -u
 root="$(cd "$(dirname "$0")/.." && pwd)"
 minutes=10 idle=0 exe="" stats="" seed=20240611 seconds="" interval=60 outdir=""
@@ -38,17 +39,13 @@ while [ $# -gt 0 ]; do
     esac
 done
 duration=${seconds:-$((minutes * 60))}
-out="${KESTRANE_OUT:-$root/out}"
+source "$root/tools/builds.sh"
+out=$(kb_out)
 outdir=${outdir:-$out/soak}
 
 if [ -z "$exe" ]; then
-    build="$out/win64"
-    mkdir -p "$out"
-    if [ ! -f "$build/CMakeCache.txt" ]; then
-        cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >"$build.configure.log" 2>&1 ||
-            { cat "$build.configure.log"; exit 1; }
-    fi
-    nice -n 10 cmake --build "$build" -j2 --target Kestrane proc_stats >"$build.soak-build.log" 2>&1 ||
+    build=$(kb_dir win x86_64 debug)
+    KB_NICE=10 kb_build "$build" Kestrane proc_stats >"$build.soak-build.log" 2>&1 ||
         { tail -n 40 "$build.soak-build.log"; exit 1; }
     exe="$build/shell/Kestrane.exe"
 fi

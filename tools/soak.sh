@@ -69,7 +69,7 @@ shots="$outdir/shots"
 mkdir -p "$shots"
 RANDOM=$seed
 W=1280 H=800
-settings=$'[settings]\nresolution_detect=0\nresolution_width=1280\nresolution_height=800\nfullscreen=0\ndebug=1\nlog=1\n'
+settings=$(kh_settings resolution_detect=0 resolution_width=1280 resolution_height=800 fullscreen=0 debug=1 log=1)
 problems=()
 problem() { problems+=("$*"); echo "PROBLEM: $*"; }
 say() { printf '[%4d s] %s\n' $((SECONDS - play_start)) "$*"; }
@@ -379,7 +379,8 @@ if kh_alive "$KH_GAME_PID"; then
     kh_close
     [ "$KH_EXIT" = 0 ] || problem "Alt+F4: exit code $KH_EXIT, expected 0"
     # The log is written out at close; its last line is start-up's last step.
-    [ "$(kh_log | tail -n 1 | tr -d '\r')" = sounds ] || problem "the log does not end with \"sounds\""
+    last_step=${KH_START_LOG##*$'\n'}
+    [ "$(kh_log | tail -n 1 | tr -d '\r')" = "$last_step" ] || problem "the log does not end with \"$last_step\""
     audit=$(grep -a 'left after shutdown' "$KH_RUN_DIR/game.stderr" | tr -d '\r')
     [ "$audit" = "Kestrane: left after shutdown: device 0, Direct3D 0, XAudio2 0, DirectInput 0, D3DX objects 0" ] ||
         problem "shutdown count: ${audit:-no line on stderr}"

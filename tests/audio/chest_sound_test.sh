@@ -121,7 +121,7 @@ kh_start_display 1280 800 || exit 1
 bits=$(kw_pe_bits "$exe") || { echo "FAIL: $exe is not a Windows executable"; exit 1; }
 (kw_use "$bits" && DISPLAY= timeout 120 "$KW_LOADER" reg.exe add 'HKCU\Software\Wine\Drivers' /v Audio /d alsa /f \
     >/dev/null 2>&1 && timeout 60 "$WINESERVER" -w)
-settings=$'[settings]\nresolution_detect=0\nresolution_width=1280\nresolution_height=800\nfullscreen=0\nlog=1\n'
+settings=$(kh_settings resolution_detect=0 resolution_width=1280 resolution_height=800 fullscreen=0 log=1)
 kh_layout "$work/game" "$exe" "$settings"
 kh_launch || { kh_expect_eq "window" yes no; kh_finish; exit 1; }
 kh_focus

@@ -16,9 +16,9 @@
 #      The i686 tests that do not run are counted as skipped and the reason is printed; its
 #      host-side tests (label "host", such as the imports check) always run.
 # Build folders go to out/ (KESTRANE_OUT overrides), named and configured by tools/builds.sh:
-# native-, asan- and fuzz-x86_64-debug, win-i686-debug and win-x86_64-debug. A failed build counts
-# as one failure, and what was built is still tested. KESTRANE_STAGES picks stages, e.g. "native windows";
-# KESTRANE_NO_I686=1 treats the host as one without 32-bit.
+# native-, asan- and fuzz-x86_64-debug, win-i686-debug and win-x86_64-debug. A failed build
+# counts as one failure, and what was built is still tested. KESTRANE_STAGES picks stages, e.g.
+# "native windows"; KESTRANE_NO_I686=1 treats the host as one without 32-bit.
 set -u
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/tools/emu32.sh"

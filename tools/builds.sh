@@ -25,7 +25,7 @@
 # options follow from the name alone, a configure never changes another run's folder under it.
 # A build of a folder another tool is running programs from changes nothing when the sources
 # have not changed; a folder configured by hand with other options is configured back to its
-# name's.
+# name's (every option of the project is given each time).
 
 kb_out() { echo "${KESTRANE_OUT:-$root/out}"; }
 
@@ -44,17 +44,24 @@ kb_options() {
     local name kind arch config
     name=$(basename "$1")
     IFS=- read -r kind arch config <<<"$name"
+    # Every option the project has is given, so that one set by hand does not stay in the cache.
+    echo -DKESTRANE_TESTS=ON
     case $kind in
-        native) ;;
-        asan) echo -DKESTRANE_SANITIZE=ON ;;
-        fuzz) printf '%s\n' -DKESTRANE_FUZZ=ON -DKESTRANE_SANITIZE=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ ;;
+        native | win) printf '%s\n' -DKESTRANE_SANITIZE=OFF -DKESTRANE_FUZZ=OFF ;;
+        asan) printf '%s\n' -DKESTRANE_SANITIZE=ON -DKESTRANE_FUZZ=OFF ;;
+        fuzz)
+            printf '%s\n' -DKESTRANE_SANITIZE=ON -DKESTRANE_FUZZ=ON -DCMAKE_C_COMPILER=clang \
+                -DCMAKE_CXX_COMPILER=clang++
+            ;;
+        *) echo "builds: unknown kind of build in $name (native, asan, fuzz or win)" >&2; return 1 ;;
+    esac
+    case $kind in
         win)
             case $arch in
                 i686 | x86_64) echo "-DCMAKE_TOOLCHAIN_FILE=$root/cmake/mingw-$arch.cmake" ;;
                 *) echo "builds: no Windows build for $arch (i686 or x86_64)" >&2; return 1 ;;
             esac
             ;;
-        *) echo "builds: unknown kind of build in $name (native, asan, fuzz or win)" >&2; return 1 ;;
     esac
     case $kind-$config in
         *-debug) printf '%s\n' -DCMAKE_BUILD_TYPE= -DCMAKE_C_FLAGS= -DCMAKE_CXX_FLAGS= ;;

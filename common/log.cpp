@@ -3,11 +3,17 @@
 // keeps a file stream's text there until it fills or closes). A dozen flushes cost nothing.
 #include "common/log.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include "common/diagnostics.h"
+
 #ifdef _WIN32
 #include <share.h>   // _SH_DENYNO: an editor or tail may hold the log while the game writes it
 #endif
 
 LogStream g_log;
+const char kLogPath[] = ".\\log.txt";
 void (*g_logLineWatcher)(const char* text) = nullptr;
 
 bool LogStream::Open(const char* path) {
@@ -19,6 +25,16 @@ bool LogStream::Open(const char* path) {
     m_file = std::fopen(path, "wb");
 #endif
     return m_file != nullptr;
+}
+
+bool OpenStartupLog(const char* path) {
+    errno = 0;
+    if (g_log.Open(path)) return true;
+    char text[200];
+    std::snprintf(text, sizeof text, "cannot be written (%s); playing without the start-up log",
+                  errno ? std::strerror(errno) : "no reason known");
+    ReportFileProblem(path, text);
+    return false;
 }
 
 void LogStream::Write(const char* text) {

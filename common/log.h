@@ -25,6 +25,15 @@ private:
 
 extern LogStream g_log;   // lives for the whole run; opened in WinMain only when g_logEnabled
 
+extern const char kLogPath[];   // ".\log.txt", beside settings.ini in the folder the game plays from
+
+// Opens g_log on path for start-up. A log that cannot be written (the game unpacked into a folder
+// the player may not write to, which Windows does not redirect for a program with a manifest) is
+// no reason to stop: the game plays without it, and one line on the debug channel says so
+// ("log.txt: cannot be written (reason); playing without the start-up log"). Returns whether the
+// log is open.
+bool OpenStartupLog(const char* path);
+
 // Writes one progress line: the text and a line feed.
 void LogLine(const char* text);
 

@@ -113,6 +113,6 @@ void ExecuteCommand(std::string line) {
             return;
         }
     }
-    // NOTE: nothing shows the reply yet; it is kept where a future console log can find it.
+    // KEPT: nothing shows the reply.
     g_commandArg1 = "'" + g_commandWord + "' is not a valid command";
 }

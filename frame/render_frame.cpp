@@ -20,6 +20,7 @@
 #include "graphics/device_loss.h"
 #include "input/key_presses.h"
 #include "input/mouse_mode.h"
+#include "input/pointer_state.h"
 #include "modes/modes.h"
 #include "modes/player.h"
 #include "text2d/draw_2d.h"
@@ -38,15 +39,17 @@ static long ClockMs() { return static_cast<long>(std::clock() * 1000.0 / CLOCKS_
 // Down now, or pressed and released since the last frame: a tap shorter than a frame still counts.
 static bool KeyHeld(int virtualKey) { return GetKeyState(virtualKey) < 0 || KeyPressedSinceLastFrame(virtualKey); }
 
-// The button state as the window system reports it; a release is seen in exactly one frame.
+// The button state as the window system reports it; a release is seen in exactly one frame. The
+// frames that see a press start or a release read the pointer where that happened.
 static void ReadClickState() {
-    GetCursorPos(&g_cursorPos);
-    if (KeyHeld(VK_LBUTTON)) {
-        g_leftButtonDown = true;
-    } else if (g_leftButtonDown) {
-        g_leftButtonReleased = true;
-        g_leftButtonDown = false;
-    }
+    POINT cursor;
+    GetCursorPos(&cursor);
+    bool held = KeyHeld(VK_LBUTTON);
+    bool pressStarts = held && !g_leftButtonDown;
+    bool releases = !held && g_leftButtonDown;
+    g_cursorPos = FramePointerPlace(cursor, pressStarts, releases);
+    g_leftButtonDown = held;
+    if (releases) g_leftButtonReleased = true;
 }
 
 // A lit-sprite image that keeps its place relative to the player: the player's point plus a fixed
@@ -141,5 +144,6 @@ void RenderFrame() {
     }
     g_leftButtonReleased = false;
     ForgetKeyPresses();
+    ForgetPointerNotes();
     SampleCpuStatistics();
 }

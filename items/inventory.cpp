@@ -3,22 +3,24 @@
 
 #include <assert.h>
 
+#include <algorithm>  // std::min
+
 Inventory g_playerInventory;
 int32_t g_money = 0;
 
 // Money wraps in 32 bits: a console count of -10 arrives as 0xFFFFFFF6 and takes 10 away. The sum
 // is made in unsigned arithmetic and mapped back without relying on signed overflow.
 static int32_t WrapToInt32(uint32_t value) {
-    if (value <= 0x7FFFFFFFu) return (int32_t)value;
-    return (int32_t)(value - 0x80000000u) - 0x7FFFFFFF - 1;
+    if (value <= 0x7FFFFFFFu) return static_cast<int32_t>(value);
+    return static_cast<int32_t>(value - 0x80000000u) - 0x7FFFFFFF - 1;
 }
 
 void InitInventory(Inventory& inventory, int slotCount, const std::vector<Item>* contents) {
     assert(slotCount >= 0 && slotCount <= kMaxInventorySlots && "slot count outside 0..127");
     inventory.occupied = 0;
-    inventory.slots.assign((size_t)slotCount, g_emptyItem);
+    inventory.slots.assign(static_cast<size_t>(slotCount), g_emptyItem);
     if (contents) {
-        size_t n = contents->size() < (size_t)slotCount ? contents->size() : (size_t)slotCount;
+        size_t n = std::min(contents->size(), static_cast<size_t>(slotCount));
         for (size_t i = 0; i < n; ++i) {
             inventory.slots[i] = (*contents)[i];
             if (!inventory.slots[i].empty) inventory.occupied++;
@@ -35,7 +37,7 @@ bool AddItem(Inventory& inventory, Item item, uint32_t amount) {
     if (item.empty || item.name.empty()) return false;
     item.count = amount;
     if (item.kind == kItemKindMoney) {
-        g_money = WrapToInt32((uint32_t)g_money + amount);
+        g_money = WrapToInt32(static_cast<uint32_t>(g_money) + amount);
         return true;
     }
     for (Item& slot : inventory.slots) {
@@ -58,7 +60,7 @@ static int FindSlot(const Inventory& inventory, bool bySelection, const std::str
     for (size_t i = 0; i < inventory.slots.size(); ++i) {
         const Item& slot = inventory.slots[i];
         if (slot.empty) continue;
-        if (bySelection ? slot.selected : slot.name == name) return (int)i;
+        if (bySelection ? slot.selected : slot.name == name) return static_cast<int>(i);
     }
     return -1;
 }

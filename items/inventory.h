@@ -17,19 +17,19 @@ const uint32_t kWholeStack = 0xFFFFFFFFu;
 const int kMaxInventorySlots = 127;
 
 struct Inventory {
-    std::vector<Item> slots;     // fixed in number after InitInventory
-    int32_t scroll = 0;          // first visible row (loot window)
-    float grabOffset = 0.0f;     // cursor-to-slider distance while dragging (loot window)
-    bool sliderReleased = false; // the slider is not being dragged (loot window)
-    bool layoutDirty = false;    // visibleRows must be recomputed at the next draw (loot window)
-    int32_t visibleRows = 0;     // rows that fit in the panel (loot window)
-    int32_t maxScroll = 0;       // slot count - visibleRows (loot window)
-    bool isRightPanel = false;   // drawn as the loot window's container panel
-    std::string title;           // footer name of a container panel: "Chest"; empty for the player
-    int32_t occupied = 0;        // number of non-empty slots
-    bool storeAllEnabled = false;
-    bool lootAllEnabled = false;
-    bool open = false;           // the container is open in the loot window
+    std::vector<Item> slots;       // fixed in number after InitInventory
+    int32_t scroll = 0;            // first visible row (loot window)
+    float grabOffset = 0.0f;       // cursor-to-slider distance while dragging (loot window)
+    bool sliderReleased = false;   // the slider is not being dragged (loot window)
+    bool layoutDirty = false;      // visibleRows must be recomputed at the next draw (loot window)
+    int32_t visibleRows = 0;       // rows that fit in the panel (loot window)
+    int32_t maxScroll = 0;         // slot count - visibleRows (loot window)
+    bool isRightPanel = false;     // drawn as the loot window's container panel
+    std::string title;             // footer name of a container panel: "Chest"; empty for the player
+    int32_t occupied = 0;          // number of non-empty slots
+    bool storeAllEnabled = false;  // the loot window's Store All may fill it
+    bool lootAllEnabled = false;   // the loot window's Loot All may empty it
+    bool open = false;             // the container is open in the loot window
 };
 
 // Player state, created empty before start-up and given its 50 slots by start-up; lives for the

@@ -5,8 +5,7 @@
 
 const WeaponParts g_woodenSwordParts = {
     {"Wooden Blade", 0, 15.0f}, {"Wooden Guard", 0, 4.0f}, {"Wooden Grip", 0, 28.0f}, 0};
-const WeaponParts g_ironSwordParts = {
-    {"Iron Blade", 0, 25.0f}, {"Iron Guard", 0, 5.0f}, {"Iron Grip", 0, 25.0f}, 0};
+const WeaponParts g_ironSwordParts = {{"Iron Blade", 0, 25.0f}, {"Iron Guard", 0, 5.0f}, {"Iron Grip", 0, 25.0f}, 0};
 const WeaponParts g_shortBowParts = {
     {"Short Wooden Arms", 0, 15.0f}, {"Stiff String", 0, 4.0f}, {"Weak Wooden Handle", 0, 28.0f}, 0};
 const WeaponParts g_huntingBowParts = {
@@ -14,8 +13,8 @@ const WeaponParts g_huntingBowParts = {
 
 // One row of the catalogue table; the flags not in the table (selected, flagB, empty, extra) are
 // false or 0 for every named item.
-static Item CatalogueRow(const char* name, uint8_t flagA, int32_t kind, uint32_t count, float statF,
-                         int32_t statA, int32_t statB, uint8_t quality, const WeaponParts* parts) {
+static Item CatalogueRow(const char* name, uint8_t flagA, int32_t kind, uint32_t count, float statF, int32_t statA,
+                         int32_t statB, uint8_t quality, const WeaponParts* parts) {
     Item item;
     item.flagA = flagA;
     item.kind = kind;
@@ -38,6 +37,7 @@ static Item EmptyItem() {
 const Item g_emptyItem = EmptyItem();
 
 // Same order as CatalogueIndex.
+// clang-format off
 const Item g_catalogueItems[kCatalogueItemCount] = {
     //           name                  flagA kind count statF  statA statB  quality parts
     CatalogueRow("Water Bottle",       1,    1,   1,    5.0f,  0,    5,      1,     nullptr),
@@ -52,7 +52,10 @@ const Item g_catalogueItems[kCatalogueItemCount] = {
     CatalogueRow("Beieein",            0,    0,   1,    0.0f,  0,    100000, 7,     nullptr),
     CatalogueRow("Gold",               0,    kItemKindMoney, 1, 0.0f, 0, 1,  7,     nullptr),
 };
+// clang-format on
 
+// One row per quality class, 0 first.
+// clang-format off
 const QualityColour g_qualityColours[kQualityCount] = {
     {134, 134, 134},
     {221, 221, 221},
@@ -63,6 +66,7 @@ const QualityColour g_qualityColours[kQualityCount] = {
     {255, 0, 196},
     {0, 15, 230},
 };
+// clang-format on
 
 const Item* FindCatalogueItem(const char* name) {
     for (const Item& item : g_catalogueItems) {
@@ -74,5 +78,6 @@ const Item* FindCatalogueItem(const char* name) {
 uint32_t QualityColourArgb(int quality) {
     if (quality < 0 || quality >= kQualityCount) quality = 0;
     const QualityColour& c = g_qualityColours[quality];
-    return 0xFF000000u | ((uint32_t)c.red << 16) | ((uint32_t)c.green << 8) | (uint32_t)c.blue;
+    return 0xFF000000u | (static_cast<uint32_t>(c.red) << 16) | (static_cast<uint32_t>(c.green) << 8) |
+           static_cast<uint32_t>(c.blue);
 }

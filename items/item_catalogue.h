@@ -10,6 +10,7 @@
 // Kind 23 is money: AddItem counts it into g_money instead of a slot.
 const int32_t kItemKindMoney = 23;
 
+// KEPT: weapons point to their parts, and nothing reads them.
 struct WeaponPart {
     std::string name;
     int32_t value;  // 0 in every part
@@ -27,18 +28,19 @@ struct WeaponParts {
 // One item or one inventory slot; a plain value, copied whole (selection and name included).
 // A value-initialised Item is the all-zero record that the console's \give starts from.
 struct Item {
-    uint8_t flagA = 0;        // catalogue flag; carried, never consulted
-    bool selected = false;    // this slot is its inventory's selected row
-    bool flagB = false;       // carried, never set or consulted
-    bool empty = false;       // a free slot
-    int32_t kind = 0;         // kItemKindMoney, or a catalogue group
-    int32_t extra = 0;        // carried, never consulted
-    std::string name;         // identity: stacking and removal match it exactly
-    uint32_t count = 0;       // quantity in the stack
-    float statF = 0.0f;       // carried, never consulted
-    int32_t statA = 0;        // carried, never consulted
-    int32_t statB = 0;        // carried, never consulted
-    uint8_t quality = 0;      // colour class 0..7 of the name in the loot window
+    uint8_t flagA = 0;      // KEPT: the catalogue's flag, never read
+    bool selected = false;  // this slot is its inventory's selected row
+    bool flagB = false;     // KEPT: never set, never read
+    bool empty = false;     // a free slot
+    int32_t kind = 0;       // kItemKindMoney, or a catalogue group
+    int32_t extra = 0;      // KEPT: 0 everywhere, never read
+    std::string name;       // identity: stacking and removal match it exactly
+    uint32_t count = 0;     // quantity in the stack
+    float statF = 0.0f;     // KEPT: the catalogue's number, never read
+    int32_t statA = 0;      // KEPT: the catalogue's number, never read
+    int32_t statB = 0;      // KEPT: the catalogue's number, never read
+    uint8_t quality = 0;    // colour class 0..7 of the name in the loot window
+    // KEPT: a weapon's parts, never read
     const WeaponParts* parts = nullptr;
 };
 

@@ -32,9 +32,15 @@ void OpenConsoleLine() {
     g_consoleOpen = true;
 }
 
+// Closing an overlay gives the mouse back to play only when nothing else wants the cursor: the
+// title phase, or an overlay still open under the one that closed.
+static void CaptureMouseUnlessWanted() {
+    if (g_gamePhase != kTitlePhase && !OverlayOpen()) SetMouseFree(false);
+}
+
 void CloseConsoleLine() {
     g_consoleOpen = false;
-    if (g_gamePhase != kTitlePhase && !g_menuOpen && !g_lootOpen) SetMouseFree(false);
+    CaptureMouseUnlessWanted();
 }
 
 void OpenMenu() {
@@ -45,7 +51,7 @@ void OpenMenu() {
 
 void CloseMenu(MenuCloser closer) {
     g_menuOpen = false;
-    if (g_gamePhase != kTitlePhase) SetMouseFree(false);
+    CaptureMouseUnlessWanted();
     if (closer == MenuCloser::kEscape || g_gamePhase != kTitlePhase) g_debugMode = true;
 }
 
@@ -72,8 +78,8 @@ void CloseLootWindow(Button& hammerTab, Button& backpackTab) {
         g_chest->Mode = PlayBackwardOnce;  // the lid closes over the next frames
         PlaySound(g_chestOpenSound);       // the chest has one sound, for opening and closing
     }
-    SetMouseFree(false);
     g_lootOpen = false;
+    CaptureMouseUnlessWanted();
     g_lootView = kStartView;
     g_lootTabsShown = 1;
     hammerTab.pulse = kTabPulseStart;

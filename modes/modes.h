@@ -51,7 +51,8 @@ void CloseConsoleLine();
 // Escape with nothing open: frees the mouse, shows the menu, hides the debug overlay.
 void OpenMenu();
 // Escape closes the menu and turns the debug overlay back on in every phase; Resume does so only
-// outside the title phase. Either way the title phase keeps its free mouse.
+// outside the title phase. Either way the mouse is captured again only as the console line's
+// closing does: not in the title phase, nor for a loot window still open.
 enum class MenuCloser { kEscape, kResume };
 void CloseMenu(MenuCloser closer);
 
@@ -62,6 +63,7 @@ void OpenInventory();
 // its sound. The chest must have a container.
 void OpenChestView(WorldObject& chest);
 // Escape with the loot window open: an open chest (g_chest) is unmarked and its lid closes with
-// its sound; the mouse is captured again, the view goes back to the start view, both tabs are
-// shown, choosable and pulse from the start, and the debug overlay comes back.
+// its sound; the mouse is captured again (not in the title phase, where \phase 0 typed over the
+// window may have left it), the view goes back to the start view, both tabs are shown, choosable
+// and pulse from the start, and the debug overlay comes back.
 void CloseLootWindow(Button& hammerTab, Button& backpackTab);

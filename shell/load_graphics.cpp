@@ -9,13 +9,12 @@
 #include "common/paths.h"
 #include "graphics/device.h"
 #include "items/inventory.h"
+#include "world/font_effect.h"
 #include "world/graphics_objects.h"
 #include "world/interface_buttons.h"
 #include "world/meshes.h"
 #include "world/world_object.h"
 
-#include <cstring>
-#include <string>
 #include <vector>
 
 // The terrain keeps its materials, each lit by the ambient light as by the diffuse one. Without
@@ -101,32 +100,6 @@ static void LoadTextures() {
     }
 }
 
-// The effect's reason comes in its errors buffer as "path(line): error: why" or "path: error:
-// why"; the line already names the file, so only the line number and the why are kept.
-static void ReportEffectFailure(const char* path, ID3DXBuffer* errors) {
-    std::string text = errors ? static_cast<const char*>(errors->GetBufferPointer()) : "";
-    std::string reason = text;
-    if (text.compare(0, std::strlen(path), path) == 0) {
-        std::string rest = text.substr(std::strlen(path));
-        size_t error = rest.find(": error: ");
-        if (error != std::string::npos) {
-            reason = rest.substr(error + 9);
-            if (rest[0] == '(' && error > 1) reason = "line " + rest.substr(1, error - 2) + ": " + reason;
-        }
-    }
-    ReportLoadFailure(path, reason.c_str());
-}
-
-// The font effect is compiled but nothing draws with it; kept, as the design names it.
-static void LoadEffect() {
-    const char* path = JoinPath(g_shadersDir, "font.fx");
-    ID3DXBuffer* errors = nullptr;
-    if (FAILED(D3DXCreateEffectFromFileA(g_device, path, nullptr, nullptr, D3DXFX_NOT_CLONEABLE, nullptr,
-                                         &g_fontEffect, &errors)))
-        ReportEffectFailure(path, errors);
-    if (errors) errors->Release();
-}
-
 // The screen fonts 1, 2 and 3 of the 2D text calls.
 struct ScreenFont {
     ID3DXFont** font;
@@ -165,9 +138,9 @@ void LoadGraphics() {
     D3DXCreateSprite(g_device, &g_sprite);
     LoadTerrain();
     LoadPlainMesh("chara_PH.x", &g_characterMesh);
-    LoadPlainMesh("cross.x", &g_crossMesh);   // never drawn; kept, as the design names it
+    LoadPlainMesh("cross.x", &g_crossMesh);   // KEPT: never drawn
     CreateChest();
-    LoadEffect();
+    LoadFontEffect();   // KEPT: nothing draws with it
     LoadTextures();
     SetupButtons();
     D3DXCreateLine(g_device, &g_line);

@@ -10,6 +10,7 @@
 #include "common/settings.h"
 #include "graphics/device.h"
 #include "input/direct_input.h"
+#include "shell/game_folder.h"
 #include "shell/message_loop.h"
 #include "shell/release_audit.h"
 #include "shell/release_graphics.h"
@@ -65,8 +66,9 @@ static int FailNoDevice() {
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+    EnterGameFolder();
     LoadSettings();
-    if (g_logEnabled) g_log.Open(".\\log.txt");
+    if (g_logEnabled) OpenStartupLog(kLogPath);
     // Priming gives the meter its base, so the first overlay frame already shows a percentage.
     if (g_debugMode) g_cpuUsage = g_cpuMeter.Sample(true);
 

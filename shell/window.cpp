@@ -2,6 +2,7 @@
 #include "shell/window.h"
 
 #include "common/settings.h"
+#include "shell/resource_ids.h"
 
 const char kWindowClassName[] = "WindowClass";
 const char kWindowTitle[] = "Kestrane";
@@ -12,6 +13,13 @@ static const DWORD kWindowStyle = WS_POPUP | WS_VISIBLE | WS_SYSMENU;
 
 HWND g_hWnd = nullptr;
 
+// Not LR_SHARED: LoadImage's shared cache hands out the first size loaded for every later size.
+// The class lives as long as the game, and so do the two icons.
+static HICON LoadGameIcon(HINSTANCE instance, int widthMetric, int heightMetric) {
+    return static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(KESTRANE_ICON), IMAGE_ICON,
+                                         GetSystemMetrics(widthMetric), GetSystemMetrics(heightMetric), 0));
+}
+
 static void RegisterWindowClass(HINSTANCE instance) {
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof(WNDCLASSEXA);
@@ -19,6 +27,11 @@ static void RegisterWindowClass(HINSTANCE instance) {
     windowClass.lpfnWndProc = WndProc;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    // The exe's icon at the two sizes the system draws: Alt+Tab and the taskbar take the large
+    // one, the title bar the small one. Each is picked from the icon's images, not shrunk. A
+    // module without the icon (a test that carries no resources) gets null, the system's default.
+    windowClass.hIcon = LoadGameIcon(instance, SM_CXICON, SM_CYICON);
+    windowClass.hIconSm = LoadGameIcon(instance, SM_CXSMICON, SM_CYSMICON);
     // Brush value 5 is COLOR_WINDOW itself, not COLOR_WINDOW + 1: the platform reads a small
     // brush value as a system colour index plus one, so the background takes the colour of index
     // 4, COLOR_MENU. It shows only until the first frame covers the window.

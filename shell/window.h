@@ -13,8 +13,9 @@ extern const char kWindowClassName[];   // "WindowClass"
 extern const char kWindowTitle[];       // "Kestrane"
 extern const char kStartupFailureTitle[];   // "Kestrane cannot start", the fatal message box's title
 
-// Registers the window class, creates the borderless window at (0, 0) with the size of the
-// settings, stores it in g_hWnd and shows it with the given show command. Returns false, with
+// Registers the window class (with the exe's icon, shell/resource_ids.h, at the system's large
+// and small icon sizes), creates the borderless window at (0, 0) with the size of the settings,
+// stores it in g_hWnd and shows it with the given show command. Returns false, with
 // the reason in the thread's last error, when the window could not be created.
 bool CreateMainWindow(HINSTANCE instance, int showCommand);
 

@@ -4,8 +4,11 @@
 // it changes need no locking.
 #include "shell/window.h"
 
+#include <windowsx.h>   // GET_X_LPARAM, GET_Y_LPARAM
+
 #include "console/typed_line.h"
 #include "input/key_presses.h"
+#include "input/pointer_state.h"
 #include "modes/modes.h"
 #include "world/interface_buttons.h"
 
@@ -45,6 +48,13 @@ static void OnWindowKeyDown(WPARAM key) {
     }
 }
 
+// A click's place from its message, in the screen coordinates the frame reads the cursor in.
+static POINT ClickPlace(HWND window, LPARAM lParam) {
+    POINT place = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ClientToScreen(window, &place);
+    return place;
+}
+
 LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_DESTROY:
@@ -59,6 +69,10 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         break;
     case WM_LBUTTONDOWN:
         NoteKeyPress(VK_LBUTTON);
+        NoteLeftButtonAt(true, ClickPlace(window, lParam));
+        break;
+    case WM_LBUTTONUP:
+        NoteLeftButtonAt(false, ClickPlace(window, lParam));
         break;
     case WM_KEYUP:
         if (wParam == VK_SHIFT) g_shiftDown = false;

@@ -3,7 +3,6 @@
 #include "text2d/game_fonts.h"
 
 BitmapFont* g_bitmapFont = new BitmapFont();
-// Made, never loaded and never drawn with: kept, as the design names it.
 BitmapFont* g_spareBitmapFont = new BitmapFont();
 
 void DestroyBitmapFonts() {

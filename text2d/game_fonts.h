@@ -1,12 +1,13 @@
 // The game's two bitmap fonts. Both exist, empty, before WinMain starts; start-up loads the first
 // from the fonts folder (LoadFonts) and never the second; ReleaseGraphics destroys both at
-// shutdown (DestroyBitmapFonts). The frame draws its text with the screen fonts instead.
+// shutdown (DestroyBitmapFonts). KEPT: nothing draws with either; the frame's text is drawn
+// with the screen fonts (text2d/draw_2d.h).
 #pragma once
 
 #include "text2d/bitmap_font.h"
 
-extern BitmapFont* g_bitmapFont;       // "arial.fnt", loaded at start-up
-extern BitmapFont* g_spareBitmapFont;  // never loaded
+extern BitmapFont* g_bitmapFont;       // KEPT: "arial.fnt", loaded at start-up, never drawn with
+extern BitmapFont* g_spareBitmapFont;  // KEPT: never loaded
 
 // The start-up step after the input devices: "arial.fnt" from g_fontsDir on g_device. Its
 // result is not looked at; a missing or broken file leaves g_bitmapFont empty and the game runs

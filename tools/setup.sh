@@ -36,6 +36,8 @@ PACKAGES=(
   # Commands the tools and tests call that a minimal Debian lacks: unzip (the release zip's tests),
   # bc (the benchmarks' ratios), python3 (the zip packer, the frame table, the cross-build check).
   unzip bc python3
+  # wrestool, which reads the manifest, version information and icon out of Kestrane.exe.
+  icoutils
 )
 
 missing=()

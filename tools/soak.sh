@@ -86,7 +86,9 @@ sample_times=() sample_private=() sample_committed=() sample_handles=() sample_t
 # of the game's process as Linux counts them (VmData, in KiB; nothing where /proc does not show
 # the process).
 vmdata_kib() {
-    awk '/^VmData:/ { print $2; found = 1 } END { exit !found }' "/proc/$KH_GAME_PID/status" 2>/dev/null
+    local game
+    game=$(kh_game_process) || return 1
+    awk '/^VmData:/ { print $2; found = 1 } END { exit !found }' "/proc/$game/status" 2>/dev/null
 }
 take_sample() {
     local line

@@ -1,14 +1,14 @@
 // The drawing objects that start-up creates once (LoadGraphics) and shutdown releases once: the
-// sprite, the line, the three screen fonts, the effect and the interface textures in their named
-// sets. The meshes are in world/meshes.h, shared with platform-free code. Windows only.
+// sprite, the font effect and the interface textures in their named sets. The line and the three
+// screen fonts, which start-up makes too, belong to the 2D drawing (text2d/draw_2d.h); the meshes
+// are in world/meshes.h, shared with platform-free code. Windows only.
 #pragma once
 
 #include "d3dx/d3dx9.h"
 #include "text2d/draw_2d.h"
 
 extern ID3DXSprite* g_sprite;
-// The line object and the three screen fonts belong to the 2D drawing (text2d/draw_2d.h).
-extern ID3DXEffect* g_fontEffect; // compiled at start-up; nothing draws with it
+extern ID3DXEffect* g_fontEffect;  // KEPT: compiled at start-up (world/font_effect.h), never drawn with
 
 // Texture sets: consecutive slots in file order. A button takes its state images from the first
 // member of its set on; a set of two leaves a button's last two state images empty.

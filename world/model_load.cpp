@@ -56,5 +56,5 @@ void WorldObject::LoadModel(const char* path, float sphereRadius) {
         BindBoneMatrices(Root);
         UpdateCombinedMatrices(Root, &identity);
     }
-    D3DXCreateSphere(g_device, sphereRadius, kSphereSlices, kSphereStacks, &Sphere, nullptr);
+    D3DXCreateSphere(g_device, sphereRadius, kSphereSlices, kSphereStacks, &Sphere, nullptr);  // KEPT: never drawn
 }

@@ -12,8 +12,6 @@ WorldObject* g_currentChest = nullptr;
 
 WorldObject::~WorldObject() {
     delete Container;
-    AnimationNames.clear();
-    Name.clear();
     ReleaseModel();
 }
 

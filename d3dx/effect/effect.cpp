@@ -1,5 +1,5 @@
 // ID3DXEffect made by D3DXCreateEffectFromFileA and D3DXCreateEffect from the effect reader's
-// outline (fx_reader.h). Start-up creates one from "Shaders/font.fx" and releases it unused.
+// outline (fx_reader.h). KEPT: the game's one effect is never drawn with.
 //
 // Every parameter, annotation, array element, technique, pass and function is one item whose
 // handle is the address of its name, so handles and names are interchangeable. Values of bool,
@@ -464,7 +464,7 @@ public:
     }
 
     // Drawing with an effect needs its compiled shaders and state assignments applied to the
-    // device; the layer has no shader compiler, and the game never draws with an effect.
+    // device; the layer has no shader compiler (and the game draws with none, see effect.h).
     HRESULT STDMETHODCALLTYPE Begin(UINT*, DWORD) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE BeginPass(UINT) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE CommitChanges() override { return E_NOTIMPL; }

@@ -1,13 +1,13 @@
 // ID3DXEffect and D3DXCreateEffectFromFileA: an effect object made from a text effect file.
 //
-// Start-up loads "Shaders/font.fx" with D3DXFX_NOT_CLONEABLE and keeps nothing from it, so the
-// layer reads the file's top-level declarations (parameters, functions, techniques and their
-// passes) without compiling any shader: the description, the handles, parameter values and the
-// current technique work; whatever needs compiled shaders (Begin, BeginPass, validation, the
-// shader objects) answers E_NOTIMPL. A file that does not hold together (unbalanced brackets, an
-// unterminated comment or string, no technique, a pass compiling a function the file lacks or for
-// a profile Direct3D 9 does not have) is refused with D3DXERR_INVALIDDATA and the reason, with
-// its line, in the errors buffer.
+// KEPT: the game's one effect, "Shaders/font.fx", is compiled with D3DXFX_NOT_CLONEABLE and never
+// drawn with, so the layer reads the file's top-level declarations (parameters, functions,
+// techniques and their passes) without compiling any shader: the description, the handles,
+// parameter values and the current technique work; whatever needs compiled shaders (Begin,
+// BeginPass, validation, the shader objects) answers E_NOTIMPL. A file that does not hold
+// together (unbalanced brackets, an unterminated comment or string, no technique, a pass
+// compiling a function the file lacks or for a profile Direct3D 9 does not have) is refused with
+// D3DXERR_INVALIDDATA and the reason, with its line, in the errors buffer.
 // Names, signatures and the order of the methods follow the D3DX 9 documentation and its
 // interface declaration order. Builds natively too (the reader and the object are platform-free).
 #pragma once

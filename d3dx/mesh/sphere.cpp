@@ -1,6 +1,6 @@
 // D3DXCreateSphere: a UV sphere about the origin with its poles on the Z axis, position and normal
 // per vertex, faces wound clockwise as seen from outside (Direct3D's default front side).
-// World objects create one when their model is loaded; nothing draws it yet.
+// KEPT: world objects make one with their model, and nothing draws it.
 #include <cmath>
 
 #include "d3dx/mesh/mesh.h"

@@ -1,9 +1,12 @@
-# Regenerates the asset tree into a scratch folder and compares it byte for byte with the tree
-# kept in the repository. Fails naming every file that differs, is missing or is extra.
-#   cmake -DGENERATOR=<assetgen> -DKEPT=<assets> -DKEPT_PREVIEW=<preview> -DSCRATCH=<dir> -P compare_tree.cmake
+# Regenerates the asset tree, the contact sheet and the exe's icon into a scratch folder and
+# compares them byte for byte with those kept in the repository. Fails naming every file that
+# differs, is missing or is extra.
+#   cmake -DGENERATOR=<assetgen> -DKEPT=<assets> -DKEPT_PREVIEW=<preview> -DKEPT_ICON=<Kestrane.ico>
+#         -DSCRATCH=<dir> -P compare_tree.cmake
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}/assets" "${SCRATCH}/preview")
-execute_process(COMMAND "${GENERATOR}" "${SCRATCH}/assets" "${SCRATCH}/preview" RESULT_VARIABLE result)
+execute_process(COMMAND "${GENERATOR}" "${SCRATCH}/assets" "${SCRATCH}/preview" "${SCRATCH}/Kestrane.ico"
+                RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "assetgen failed (${result})")
 endif()
@@ -32,11 +35,19 @@ endfunction()
 
 compare_folder("${KEPT}" "${SCRATCH}/assets" "assets")
 compare_folder("${KEPT_PREVIEW}" "${SCRATCH}/preview" "tools/assetgen/preview")
+if(NOT EXISTS "${KEPT_ICON}")
+  list(APPEND problems "not in the repository: shell/Kestrane.ico")
+else()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${KEPT_ICON}" "${SCRATCH}/Kestrane.ico" RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    list(APPEND problems "differs from a fresh generation: shell/Kestrane.ico")
+  endif()
+endif()
 file(REMOVE_RECURSE "${SCRATCH}")
 
 if(problems)
   list(LENGTH problems count)
   string(REPLACE ";" "\n  " listing "${problems}")
-  message(FATAL_ERROR "${count} asset file(s) do not match the generator; run assetgen assets tools/assetgen/preview:\n  ${listing}")
+  message(FATAL_ERROR "${count} asset file(s) do not match the generator; run assetgen assets tools/assetgen/preview shell/Kestrane.ico:\n  ${listing}")
 endif()
 message(STATUS "asset tree matches a fresh generation")

@@ -1,12 +1,16 @@
 // The start-up log stream: what reaches the file and when, truncation of an old log, and the
 // silent dropping of writes on a stream that never opened. Built natively and for Windows.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "common/diagnostics.h"
 #include "common/log.h"
 
 #ifdef _WIN32
@@ -72,6 +76,48 @@ TEST(LogStream, AFailedOpenDropsEveryWrite) {
     log.Close();
     log.Close();
     EXPECT_FALSE(std::ifstream("no_such_folder/log.txt").good());
+}
+
+static std::string g_said;   // what the debug channel was given, line by line
+
+static void Remember(const char* line) { g_said += line; }
+
+// A game unpacked where the player may not write plays on without its log: one line on the debug
+// channel names the file and the reason, the start-up's lines go nowhere, and a log that opens
+// says nothing at all.
+TEST(StartupLog, OneThatCannotBeWrittenIsSaidOnceAndThenLeftOut) {
+    const DiagnosticSink saved = g_diagnosticSink;
+    g_diagnosticSink = Remember;
+    struct Case {
+        const char* path;
+        bool opens;
+        const char* saidBefore;   // the debug channel's text before and after the reason; "" for none
+        const char* saidAfter;
+    };
+    const Case cases[] = {
+        {"no_such_folder/log.txt", false, "no_such_folder/log.txt: cannot be written (",
+         "); playing without the start-up log\n"},
+        {"log_startup.txt", true, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        g_said.clear();
+        EXPECT_EQ(c.opens, OpenStartupLog(c.path));
+        EXPECT_EQ(c.opens, g_log.IsOpen());
+        LogLine("windows");
+        g_log.Close();
+        if (*c.saidBefore) {
+            EXPECT_THAT(g_said, ::testing::StartsWith(c.saidBefore));
+            EXPECT_THAT(g_said, ::testing::EndsWith(c.saidAfter));
+            EXPECT_EQ(1, std::count(g_said.begin(), g_said.end(), '\n')) << g_said;
+            EXPECT_GT(g_said.size(), std::strlen(c.saidBefore) + std::strlen(c.saidAfter)) << "a reason is given";
+        } else {
+            EXPECT_EQ("", g_said);
+        }
+        EXPECT_EQ(c.opens ? "windows\n" : "", ReadFile(c.path));
+        std::remove(c.path);
+    }
+    g_diagnosticSink = saved;
 }
 
 TEST(LogStream, ReopeningStartsAFreshFile) {

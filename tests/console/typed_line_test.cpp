@@ -1,5 +1,6 @@
 // The console's edit line: editing keys and characters, history recall, closing with Enter or
-// Escape and the mouse capture that follows, and the hand-over of the line to the console.
+// Escape and the mouse capture that follows, the hand-over of the line to the console, and the
+// caret's blink.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -231,6 +232,15 @@ TEST_F(TypedLineTest, ClosingCapturesTheMouseOnlyInPlayWithNothingElseOpen) {
         g_typedLine.OnChar(c.close);
         EXPECT_EQ(g_mouseCalls, c.calls);
         EXPECT_FALSE(g_consoleOpen);
+    }
+}
+
+TEST(ConsoleCaret, BlinksEvery50Frames) {
+    TypedLine line;
+    for (int frame = 1; frame <= 200; ++frame) {
+        line.StepCaretBlink();
+        bool expected = (frame / 50) % 2 == 1;
+        ASSERT_EQ(line.caretVisible, expected) << "frame " << frame;
     }
 }
 

@@ -141,11 +141,12 @@ protected:
 TEST_F(ChestRoute, WalkFromTheStartAndOpenTheChestWithF) {
     // The play phase starts at once: the title screen is not part of this route.
     g_gamePhase = 1;
-    // Let the player settle on the ground; the first turns also acquire the devices.
+    // Let the player settle on the ground; the first turns also acquire the devices, which waits
+    // for the window system to activate the window: on a busy machine that takes many turns, and
+    // keys sent before it reach no device. The mouse is captured once it has happened.
     TurnsUntil(30, [] { return false; });
     ASSERT_NEAR(EyeAboveGround(), 10.0f, 0.01f);
-    EXPECT_FALSE(CursorShowing());
-    EXPECT_TRUE(CursorConfined());
+    EXPECT_TRUE(TurnsUntil(1000, [] { return !CursorShowing() && CursorConfined(); }));
 
     // The start is out of the chest's reach: the caption is hidden and F does nothing.
     ASSERT_GT(DistanceToChest(), 4.5f);
@@ -179,7 +180,9 @@ TEST_F(ChestRoute, WalkFromTheStartAndOpenTheChestWithF) {
     SendKey('F', kScanF, false);
     ASSERT_TRUE(TurnsUntil(100, [] { return g_lootOpen; }));
     SendKey('F', kScanF, true);
-    GameTurn();
+    // F let go as the keyboard device sees it: on a busy machine its key-up comes frames late, and
+    // an F still held once Escape has closed the view would open it again.
+    ASSERT_TRUE(TurnsUntil(100, [] { return !IsKeyDown(kScanF); }));
     EXPECT_EQ(g_lootView, 3);
     EXPECT_EQ(g_lootTabsShown, 0);
     EXPECT_FALSE(g_debugMode);

@@ -1,12 +1,10 @@
 // The debug overlay's statistics: the frame-rate window (counting only while g_debugMode is set,
 // closing at the first frame after its deadline, dividing by its true length, the counter at 0 in
-// the closing frame), the CPU history that always keeps the last 100 readings, and the console
-// caret's blink.
+// the closing frame) and the CPU history that always keeps the last 100 readings.
 #include <gtest/gtest.h>
 
 #include "common/cpu_meter.h"
 #include "common/settings.h"
-#include "console/typed_line.h"
 #include "frame/frame_stats.h"
 
 namespace {
@@ -70,15 +68,6 @@ TEST_F(FrameStats, HistoryKeepsTheLast100FastReadingsDebugOrNot) {
     EXPECT_EQ(g_cpuHistory.back(), 33) << "without the flag the last fast reading repeats";
     EXPECT_EQ(g_cpuHistory[98], 20);
     g_cpuClock = saved;
-}
-
-TEST(ConsoleCaret, BlinksEvery50Frames) {
-    TypedLine line;
-    for (int frame = 1; frame <= 200; ++frame) {
-        line.StepCaretBlink();
-        bool expected = (frame / 50) % 2 == 1;
-        ASSERT_EQ(line.caretVisible, expected) << "frame " << frame;
-    }
 }
 
 }  // namespace

@@ -52,16 +52,15 @@ kh_expect_eq "the ground is textured, not flat" yes "$(kh_at_least "$(ground_det
 start_figure=$(figure_share "$shots/1_start.png")
 kh_expect_eq "the figure stands in the middle" yes "$(kh_at_least "$start_figure" 10)"
 
-echo "-- W held until the view moves (at most 12 s)"
+echo "-- W held until the view moves (at most 60 s)"
 # The first frames of the walk can be slow on a busy machine (the renderer builds its programs
 # then): the key stays down until a screenshot shows the view moving.
-timeout 10 xdotool keydown w
-for _ in $(seq 1 6); do
-    sleep 2
+walked() {
     kh_screenshot "$shots/2_walked.png"
-    [ "$(changed "$shots/1_start.png" "$shots/2_walked.png")" -ge 2 ] && break
-done
-timeout 10 xdotool keyup w
+    [ "$(changed "$shots/1_start.png" "$shots/2_walked.png")" -ge 2 ]
+}
+kh_hold_until w 60 walked
+# The view as the walk left it, for the turn to be measured from.
 sleep 1
 kh_screenshot "$shots/2_walked.png"
 kh_expect_eq "the view moved" yes "$(kh_at_least "$(changed "$shots/1_start.png" "$shots/2_walked.png")" 2)"

@@ -90,15 +90,18 @@ TEST_F(ScreenClicks, ResumeClosesTheMenuAndOnlyPlayCapturesTheMouseAgain) {
     struct Case {
         const char* name;
         int phase;
+        bool console;
         const char* mouse;
         bool debug;
     } cases[] = {
-        {"in play", 1, "C", true},
-        {"in the title phase: the mouse stays free, no overlay", 0, "", false},
+        {"in play", 1, false, "C", true},
+        {"in the title phase: the mouse stays free, no overlay", 0, false, "", false},
+        {"with the console line open over the menu: the mouse stays free for it", 1, true, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_gamePhase = c.phase;
+        g_consoleOpen = c.console;
         g_menuOpen = true;
         g_debugMode = false;
         g_mouseCalls.clear();
@@ -107,6 +110,7 @@ TEST_F(ScreenClicks, ResumeClosesTheMenuAndOnlyPlayCapturesTheMouseAgain) {
         EXPECT_FALSE(g_menuOpen);
         EXPECT_EQ(g_mouseCalls, c.mouse);
         EXPECT_EQ(g_debugMode, c.debug);
+        g_consoleOpen = false;
     }
 }
 

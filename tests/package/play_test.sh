@@ -39,7 +39,7 @@ kh_start_display 1280 800 || exit 1
 # Started as a double-click would: in its own folder, its output kept elsewhere, so that nothing
 # but the game itself writes there. The harness's own files go to the scratch folder.
 KH_RUN_DIR=$work
-(cd "$game" && exec "$KH_ROOT/tools/wine-run.sh" ./Kestrane.exe) >"$work/game.stdout" 2>"$work/game.stderr" &
+(cd "$game" && exec "$KH_ROOT/tools/wine-run.sh" --wait ./Kestrane.exe) >"$work/game.stdout" 2>"$work/game.stderr" &
 KH_GAME_PID=$!
 if ! kh_wait_for "$KH_TIMEOUT" eval 'kh_find_window || ! kh_alive "$KH_GAME_PID"' || [ -z "$KH_WINDOW" ]; then
     kh_expect_eq "window" yes no

@@ -30,12 +30,13 @@ sky_shown() { [ "$(kh_pixel "$1" 3 3)" = "77,121,255" ]; }
 sky_gone() { ! sky_shown "$1"; }
 yes_no() { "$@" && echo yes || echo no; }
 
-# Screenshots into FILE until two in a row show the same view (the eye settles on the ground and
-# the lid comes to rest over some frames).
+# Screenshots into FILE until two taken 2 s apart show the same view (the eye settles on the
+# ground and the lid comes to rest over some frames; on a busy machine two screenshots close
+# together can fall between two frames of a motion).
 settle() {
     local file=$1
     kh_screenshot "$work/settle.png"
-    kh_shoot_until 90 "$file" eval 'same_view "$work/settle.png" "$file" || { cp "$file" "$work/settle.png"; false; }'
+    kh_shoot_until 90 "$file" eval 'sleep 1; kh_screenshot "$file"; same_view "$work/settle.png" "$file" || { cp "$file" "$work/settle.png"; false; }'
 }
 
 # The game's window loses the focus to another program and gets it back: the screen leaves the
@@ -52,10 +53,11 @@ focus_round() {
 
 # The share of one core the game's process used over a few seconds, in whole percent.
 cpu_percent() {
-    local before after
-    before=$(awk '{print $14 + $15}' "/proc/$KH_GAME_PID/stat")
+    local before after game
+    game=$(kh_game_process) || { echo "no game process"; return; }
+    before=$(awk '{print $14 + $15}' "/proc/$game/stat")
     sleep 5
-    after=$(awk '{print $14 + $15}' "/proc/$KH_GAME_PID/stat")
+    after=$(awk '{print $14 + $15}' "/proc/$game/stat")
     echo $(((after - before) * 100 / ($(getconf CLK_TCK) * 5)))
 }
 
@@ -106,7 +108,7 @@ kh_say "while the device is lost the game uses $lost_cpu% of a core"
 kh_expect_eq "while the device is lost the game does not spin (under 20% of a core)" yes "$(yes_no [ "$lost_cpu" -lt 20 ])"
 kh_give_focus_back
 focus_round full_focus
-settle "$shots/full_focus_back.png"
+kh_shoot_until 90 "$shots/full_focus_back.png" same_view "$shots/full_start.png" "$shots/full_focus_back.png"
 kh_expect_eq "focus back: the screen shows the same place as before" yes \
     "$(yes_no same_view "$shots/full_start.png" "$shots/full_focus_back.png")"
 kh_expect_eq "focus back: W walks" yes \
@@ -134,7 +136,9 @@ kh_expect_eq "lid: the chest view is open after the focus came back" yes \
 kh_key Escape
 # Closing the chest turns the overlay on; off again, the view is the closed chest's.
 kh_console 'debug false' 1
-settle "$shots/full_lid_closed.png"
+# The lid takes 38 frames to close, which a busy machine draws over many seconds: the view is
+# waited for, not taken as soon as two screenshots agree.
+kh_shoot_until 90 "$shots/full_lid_closed.png" same_view "$shots/full_chest_closed.png" "$shots/full_lid_closed.png"
 kh_expect_eq "lid: Escape closes the chest and the view returns to the closed chest" yes \
     "$(yes_no same_view "$shots/full_chest_closed.png" "$shots/full_lid_closed.png")"
 kh_console 'z 10' 1

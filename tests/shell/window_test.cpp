@@ -45,6 +45,8 @@ TEST_F(MainWindow, ClassIsRegisteredAsDescribed) {
     EXPECT_EQ(windowClass.lpfnWndProc, &WndProc);
     EXPECT_EQ(windowClass.cbClsExtra, 0);
     EXPECT_EQ(windowClass.cbWndExtra, 0);
+    // This program carries no icon resource, so the class has none; shell_resources_win_test,
+    // which carries the game's, checks the icons the game's window shows.
     EXPECT_EQ(windowClass.hIcon, nullptr);
     EXPECT_EQ(windowClass.hCursor, LoadCursor(nullptr, IDC_ARROW));
     EXPECT_EQ(reinterpret_cast<INT_PTR>(windowClass.hbrBackground), 5);

@@ -36,50 +36,58 @@ chest_changed() {
 
 below() { [ "$1" -lt "$2" ] && echo yes || echo "no ($1 >= $2)"; }
 
-# The game runs for `seconds`, then holds still while a screenshot is taken.
+# The game runs for `ms` milliseconds, then holds still while a screenshot is taken.
 run_then_shoot() {
-    kill -CONT "$KH_GAME_PID" 2>/dev/null
-    sleep "$1"
-    kill -STOP "$KH_GAME_PID" 2>/dev/null
+    kill -CONT "$game" 2>/dev/null
+    sleep "$(awk -v ms="$1" 'BEGIN { printf "%.3f", ms / 1000 }')"
+    kill -STOP "$game" 2>/dev/null
     kh_screenshot "$2"
 }
 
-# Slices of `seconds` into PREFIX_NNNN.png until the chest has stayed the same for 2.4 s of the
-# game's time after it changed at least once between two slices (the lid has come to rest), at
-# most `limit` seconds of it. A key given is held down for the first 0.9 s: a frame reads F as
-# held, not as pressed. The slices are short: a fast machine draws the lid's 38 frames in a
-# tenth of a second, and motion shows only as two slices that differ. Prints 1 when the chest
-# moved, else 0.
+# Slices of the game's time into PREFIX_NNNN.png until the chest has stayed the same for 2.4 s of
+# it after it changed at least once (the lid has come to rest), at most LIMIT seconds of it. The
+# first slice is compared with the chest as it stood before (a fast machine draws the lid's 38
+# frames in a tenth of a second), and the slices start at 20 ms and double after each one that
+# showed no change, up to 640 ms, so that a busy machine, which may draw a frame in a second, is
+# not watched in thousands of slices. A key given is held down for the first 0.9 s: a frame reads F as held,
+# not as pressed. Prints 1 when the chest moved, else 0.
 shoot_motion() {
-    local prefix=$1 seconds=$2 limit=$3 key=${4:-} previous="" moved=0 still=0 i file
-    local slices still_slices key_slices
-    slices=$(awk -v l="$limit" -v s="$seconds" 'BEGIN { printf "%d", l / s + 0.5 }')
-    still_slices=$(awk -v s="$seconds" 'BEGIN { printf "%d", 2.4 / s + 0.999 }')
-    key_slices=$(awk -v s="$seconds" 'BEGIN { printf "%d", 0.9 / s + 0.999 }')
-    [ -n "$key" ] && timeout 10 xdotool keydown "$key"
-    for i in $(seq -f %04g 1 "$slices"); do
-        file="${prefix}_$i.png"
-        run_then_shoot "$seconds" "$file"
-        [ -n "$key" ] && [ "$((10#$i))" = "$key_slices" ] && timeout 10 xdotool keyup "$key"
-        if [ -n "$previous" ]; then
-            if [ "$(chest_changed "$previous" "$file")" -gt 50 ]; then
-                moved=1
-                still=0
-            else
-                still=$((still + 1))
-                rm -f "$previous"   # the same picture as this slice's: only the changes are kept
-            fi
+    local prefix=$1 limit_ms=$(($2 * 1000)) key=${3:-} previous="$1_before.png" moved=0 still_ms=0
+    local slice_ms=20 elapsed=0 i=0 file key_down=0
+    kh_screenshot "$previous"
+    if [ -n "$key" ]; then
+        timeout 10 xdotool keydown "$key"
+        key_down=1
+    fi
+    while [ "$elapsed" -lt "$limit_ms" ]; do
+        i=$((i + 1))
+        file=$(printf '%s_%04d.png' "$prefix" "$i")
+        run_then_shoot "$slice_ms" "$file"
+        elapsed=$((elapsed + slice_ms))
+        if [ "$key_down" = 1 ] && [ "$elapsed" -ge 900 ]; then
+            timeout 10 xdotool keyup "$key"
+            key_down=0
+        fi
+        if [ "$(chest_changed "$previous" "$file")" -gt 50 ]; then
+            moved=1
+            still_ms=0
+        else
+            still_ms=$((still_ms + slice_ms))
+            rm -f "$previous"   # the same picture as this slice's: only the changes are kept
+            [ "$slice_ms" -ge 640 ] || slice_ms=$((slice_ms * 2))
         fi
         previous=$file
-        [ "$moved" = 1 ] && [ "$still" -ge "$still_slices" ] && break
+        [ "$moved" = 1 ] && [ "$still_ms" -ge 2400 ] && break
     done
-    [ -n "$key" ] && timeout 10 xdotool keyup "$key"
-    kill -CONT "$KH_GAME_PID" 2>/dev/null
+    [ "$key_down" = 1 ] && timeout 10 xdotool keyup "$key"
+    kill -CONT "$game" 2>/dev/null
     echo "$moved"
 }
 
 kh_start_display 1280 800 || exit 1
 kh_start_game "$exe" "$settings"
+# The game's own process, which is paused between the slices.
+game=$(kh_game_process) || { kh_expect_eq "the game's process" found "not found"; kh_finish; exit 1; }
 kh_screenshot "$shots/00_start.png"
 kh_expect_eq "no caption at the start, out of reach" no "$(caption_shown "$shots/00_start.png")"
 
@@ -102,16 +110,16 @@ kh_expect_eq "the view comes to rest beside the closed chest" yes "$settled"
 kh_expect_eq "caption above the closed chest in reach" yes "$(caption_shown "$shots/01_closed_in_reach.png")"
 
 # F held: the lid opens over 38 frames and stays open.
-kill -STOP "$KH_GAME_PID"
-kh_expect_eq "the lid moved while opening" 1 "$(shoot_motion "$shots/02_opening" 0.02 36 f)"
+kill -STOP "$game"
+kh_expect_eq "the lid moved while opening" 1 "$(shoot_motion "$shots/02_opening" 36 f)"
 kh_screenshot "$shots/03_open.png"
 kh_expect_eq "the lid is open" yes "$(kh_at_least "$(chest_changed "$shots/01_closed_in_reach.png" "$shots/03_open.png")" 500)"
 kh_expect_eq "no caption while the chest view is open" no "$(caption_shown "$shots/03_open.png")"
 
 # Escape closes the chest view; the lid swings back and rests where it started.
-kill -STOP "$KH_GAME_PID"
+kill -STOP "$game"
 timeout 10 xdotool key --delay 60 Escape
-kh_expect_eq "the lid moved while closing" 1 "$(shoot_motion "$shots/04_closing" 0.02 36)"
+kh_expect_eq "the lid moved while closing" 1 "$(shoot_motion "$shots/04_closing" 36)"
 kh_screenshot "$shots/05_closed_again.png"
 kh_expect_eq "the lid is back where it started" yes \
     "$(below "$(chest_changed "$shots/01_closed_in_reach.png" "$shots/05_closed_again.png")" 300)"

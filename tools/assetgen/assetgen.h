@@ -109,4 +109,6 @@ void GenerateFont(const std::string& root, std::vector<SheetEntry>& sheet);
 void GenerateSounds(const std::string& root);
 void GenerateShaders(const std::string& root);
 void GenerateSettings(const std::string& root);
+// Kestrane.ico at path (not in the asset tree: the resource compiler builds it into the exe).
+void GenerateIcon(const std::string& path);
 void WriteContactSheet(const std::string& path, const std::vector<SheetEntry>& sheet);

@@ -1,8 +1,8 @@
 // The effect file the game compiles at start-up, "font.fx": textured, tinted text quads with
 // premultiplied alpha, in the D3D9 effect format (HLSL for shader model 2). Used by main.cpp.
 //
-// The game compiles this effect and keeps it; nothing draws with it yet. It is written as the
-// effect a text renderer would use, so that a later text path can take it as it is.
+// KEPT: the game compiles this effect and nothing draws with it. It is written as the effect a
+// text renderer would use, so that a later text path can take it as it is.
 #include "tools/assetgen/assetgen.h"
 
 static const char kFontEffect[] =

@@ -19,6 +19,8 @@
 #                                 or not; "-" = no settings file at all; absent = the one from
 #                                 assets/ if any)
 #   kh_launch                     start the game in that folder; waits for its window
+#   kh_game_process               print the game's own Linux process id (to pause it, read its
+#                                 CPU time or memory)
 #   kh_geometry                   print the game window's place and size as "X,Y WxH"
 #   kh_focus                      give the game's window the keyboard focus
 #   kh_key KEY...                 press and release keys (xdotool names: Escape, backslash, alt+F4)
@@ -90,10 +92,22 @@ kh_stop() {
     return 0
 }
 
+# The game runs under Wine's start (see kh_launch), so stopping the process we hold leaves the
+# game itself running: every process of this display's private prefixes is ended with it.
+kh_stop_game() {
+    kh_stop "$KH_GAME_PID"
+    local bits prefix
+    for bits in 32 64; do
+        prefix=${KH_PREFIXES[$bits]:-}
+        [ -n "$prefix" ] || continue
+        (kw_use "$bits" && WINEPREFIX="$prefix" timeout 30 "$WINESERVER" -k 2>/dev/null)
+    done
+}
+
 kh_cleanup() {
     if kh_alive "$KH_GAME_PID"; then
         kh_say "game $KH_GAME_PID still running at exit; stopping it"
-        kh_stop "$KH_GAME_PID"
+        kh_stop_game
     fi
     [ -n "$KH_OTHER_PID" ] && kh_stop "$KH_OTHER_PID"
     [ -n "$KH_WM_PID" ] && kh_stop "$KH_WM_PID"
@@ -274,11 +288,12 @@ kh_find_window() {
 }
 
 # Starts the game and waits until its window exists or it ends. Returns 1 when no window came
-# (KH_EXIT then holds the exit code if the game has already ended).
+# (KH_EXIT then holds the exit code if the game has already ended). The game runs under Wine's
+# start, whose exit code is the game's own as Windows recorded it (see tools/wine-run.sh).
 kh_launch() {
     KH_EXIT=""
     KH_WINDOW=""
-    (cd "$KH_RUN_DIR" && exec "$KH_ROOT/tools/wine-run.sh" ./Kestrane.exe) \
+    (cd "$KH_RUN_DIR" && exec "$KH_ROOT/tools/wine-run.sh" --wait ./Kestrane.exe) \
         >"$KH_RUN_DIR/game.stdout" 2>"$KH_RUN_DIR/game.stderr" &
     KH_GAME_PID=$!
     kh_say "game $KH_GAME_PID started in $KH_RUN_DIR"
@@ -297,15 +312,49 @@ kh_launch() {
     return 0
 }
 
+# The game's own Linux process, for what must reach the game itself (pausing it, reading its CPU
+# time or memory): under Wine's start (see kh_launch) it is not the process kh_launch holds but
+# one Wine started apart, found by its command line among this display's private prefixes.
+kh_game_process() {
+    local p prefix program
+    for p in /proc/[0-9]*; do
+        # The program itself, not Wine's start, whose command line names it too.
+        program=""
+        { IFS= read -r -d '' program <"$p/cmdline"; } 2>/dev/null
+        case "$program" in
+            *'\Kestrane.exe') ;;
+            *) continue ;;
+        esac
+        for prefix in "${KH_PREFIXES[@]}"; do
+            if { tr '\0' '\n' <"$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then
+                echo "${p#/proc/}"
+                return 0
+            fi
+        done
+    done
+    return 1
+}
+
 kh_geometry() {
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(timeout 10 xdotool getwindowgeometry --shell "$KH_WINDOW")"
     echo "$X,$Y ${WIDTH}x$HEIGHT"
 }
 
+kh_has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$KH_WINDOW" ]; }
+
+# Keys go to the window with the X input focus. Wine names the window before it maps it, and on a
+# busy machine the mapping (and a window manager's own focus change) can come seconds later, when
+# a focus given too early is refused or taken away again: so the focus is given until it holds.
 kh_focus() {
     [ -n "$KH_WINDOW" ] || kh_find_window || return 1
-    timeout 10 xdotool windowfocus --sync "$KH_WINDOW" 2>/dev/null
+    local start=$SECONDS
+    while [ $((SECONDS - start)) -lt "$KH_TIMEOUT" ]; do
+        timeout 10 xdotool windowfocus --sync "$KH_WINDOW" 2>/dev/null
+        kh_wait_for 2 kh_has_focus && return 0
+    done
+    kh_say "the game's window did not take the keyboard focus within $KH_TIMEOUT s"
+    return 1
 }
 
 kh_key() { timeout 30 xdotool key --delay 60 "$@"; }
@@ -337,17 +386,27 @@ kh_wait_exit() {
         KH_EXIT=$?
     else
         kh_say "game $KH_GAME_PID still running after $seconds s; stopping it"
-        kh_stop "$KH_GAME_PID"
+        kh_stop_game
         KH_EXIT=timeout
     fi
     KH_GAME_PID=""
     [ "$KH_EXIT" != timeout ]
 }
 
+kh_window_gone() { ! xwininfo -id "$KH_WINDOW" >/dev/null 2>&1; }
+
+# Alt+F4 as a player gives it: the window goes as soon as the game reads the key, then the game
+# shuts down, which on a busy machine can take long. A key that found the window without the
+# focus (taken by the window manager, say) is lost, so it is given again while the window stays.
 kh_close() {
-    kh_focus
-    timeout 10 xdotool key alt+F4
-    kh_wait_exit 30
+    local tries
+    for tries in 1 2 3 4; do
+        kh_focus
+        timeout 10 xdotool key alt+F4
+        kh_wait_for $((KH_TIMEOUT / 4)) eval 'kh_window_gone || ! kh_alive "$KH_GAME_PID"' && break
+        kh_say "the window is still there $((KH_TIMEOUT / 4)) s after Alt+F4; pressing it again"
+    done
+    kh_wait_exit $((KH_TIMEOUT * 2))
 }
 
 kh_log() { cat "$KH_RUN_DIR/log.txt" 2>/dev/null; }

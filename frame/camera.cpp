@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "common/settings.h"
-#include "frame/ground_reach.h"
+#include "frame/ground_height.h"
 #include "input/input_state.h"
 #include "modes/modes.h"
 #include "modes/player.h"
@@ -137,4 +137,12 @@ void UpdateTitleCamera() {
     D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
     D3DXMatrixLookAtLH(&g_viewMatrix, &eye, &target, &up);
     UpdateProjection();
+}
+
+D3DXVECTOR2 ProjectToScreen(D3DXVECTOR3 point) {
+    D3DVIEWPORT9 viewport = {0, 0, static_cast<DWORD>(g_screenWidth), static_cast<DWORD>(g_screenHeight), 0.0f, 1.0f};
+    D3DXVECTOR3 projected;
+    D3DXVec3Project(&projected, &point, &viewport, &g_projectionMatrix, &g_viewMatrix, nullptr);
+    if (projected.z > 1.0f) return D3DXVECTOR2(kOffScreenPoint, kOffScreenPoint);
+    return D3DXVECTOR2(projected.x, projected.y);
 }

@@ -18,6 +18,14 @@ extern D3DXVECTOR3 g_cameraOffset; // (cx, cy, cz), recomputed every frame from 
 extern D3DXMATRIX g_viewMatrix;        // current view transform; the Windows frame sets it
 extern D3DXMATRIX g_projectionMatrix;  // current projection transform; the Windows frame sets it
 
+// Where a projected point lands when it cannot be shown: beyond the far plane or behind the camera.
+const float kOffScreenPoint = -1000.0f;
+
+// World point to screen pixels with g_viewMatrix, g_projectionMatrix and the whole back buffer
+// (g_screenWidth x g_screenHeight, depth 0..1) as viewport; (-1000, -1000) when its depth is
+// beyond 1.
+D3DXVECTOR2 ProjectToScreen(D3DXVECTOR3 point);
+
 // World matrix of the terrain, rebuilt by every play frame before the terrain is drawn; all zero
 // until the first one, so the walking frame before it finds no ground.
 extern D3DXMATRIX g_mapWorldMatrix;

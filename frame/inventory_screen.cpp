@@ -2,24 +2,23 @@
 #include "frame/inventory_screen.h"
 
 #include "common/settings.h"
+#include "frame/chest.h"
 #include "frame/loot_window.h"
 #include "frame/screen_clicks.h"
 #include "graphics/device.h"
 #include "items/inventory.h"
+#include "items/loot_layout.h"
 #include "modes/modes.h"
 #include "text2d/draw_2d.h"
 #include "world/graphics_objects.h"
 #include "world/interface_buttons.h"
 #include "world/world_object.h"
 
-// The player's panel: left edge 360 left of the middle, bottom at 700, 340 x 500, rows of 20.
-static const int kPanelFromMiddle = 360;
-static const float kPanelBottom = 700.0f, kPanelWidth = 340.0f, kPanelHeight = 500.0f, kRowHeight = 20.0f;
-
+// The player's panel where the loot window's layout puts it (items/loot_layout.h).
 static void DrawPlayerPanel(Inventory* container) {
-    float x = static_cast<float>(g_screenWidth / 2 - kPanelFromMiddle);
-    DrawInventoryPanel(g_playerInventory, x, kPanelBottom, kPanelWidth, kPanelHeight, kRowHeight, g_leftScrollUp,
-                       g_leftScrollDown, g_leftSlider, container);
+    const PanelRect p = PlayerPanel(g_screenWidth);
+    DrawInventoryPanel(g_playerInventory, p.x, p.y, p.width, p.height, p.rowHeight, g_leftScrollUp, g_leftScrollDown,
+                       g_leftSlider, container);
 }
 
 static void DrawView() {

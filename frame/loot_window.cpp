@@ -6,6 +6,7 @@
 #include "common/settings.h"
 #include "graphics/device.h"
 #include "input/pointer_state.h"
+#include "items/loot_layout.h"
 #include "items/loot_panel.h"
 #include "text2d/draw_2d.h"
 #include "world/graphics_objects.h"
@@ -16,8 +17,6 @@ static const float kRowShade = 68.0f / 255.0f;
 static const float kSelectionGrey = 187.0f / 255.0f;
 static const D3DCOLOR kCountColour = 0xFFDDDDDD;
 static const D3DCOLOR kFooterColour = 0xFFFFFFFF;
-static const int kTrackWidth = 19;
-static const int kFooterWidth = 340;
 
 // g_texScroll and g_texInvMenu members, in their sets' file order.
 enum { kScrollUp, kScrollDown, kScrollMiddle, kScrollDownRight };
@@ -40,11 +39,13 @@ static void DrawBackground(const Inventory& inventory, const PanelRect& p) {
     }
 }
 
+// The strip behind the arrows and the slider, as wide as they are.
 static void DrawScrollTrack(const Inventory& inventory, const Button& up, const Button& down) {
     IDirect3DTexture9* bottom = g_texScroll[inventory.isRightPanel ? kScrollDownRight : kScrollDown];
-    Image(up.x, down.y, kTrackWidth, 35, bottom);
-    Image(up.x, down.y - 30.0f, kTrackWidth, Trunc(down.y - up.y - 40.0f), g_texScroll[kScrollMiddle]);
-    Image(up.x, up.y + 13.0f, kTrackWidth, 35, g_texScroll[kScrollUp]);
+    const int width = Trunc(kLootLayout.stripWidth);
+    Image(up.x, down.y, width, 35, bottom);
+    Image(up.x, down.y - 30.0f, width, Trunc(down.y - up.y - 40.0f), g_texScroll[kScrollMiddle]);
+    Image(up.x, up.y + 13.0f, width, 35, g_texScroll[kScrollUp]);
 }
 
 // Selection frame, dark band, name in its quality colour and, for a stack, its count.
@@ -94,12 +95,13 @@ static void DrawRows(Inventory& inventory, const PanelRect& p, Inventory* other)
     }
 }
 
-// Under the container's panel, measured from its down arrow: the frame, "Chest: 11/20", and the
-// bulk buttons, of which "Loot All" acts here.
+// Under the container's panel and as wide, measured from its down arrow: the frame,
+// "Chest: 11/20", and the bulk buttons, of which "Loot All" acts here.
 static void DrawFooter(Inventory& container, Inventory& player, const PanelRect& p, float d) {
-    Image(p.x, d + 60.0f, kFooterWidth, 5, g_texInvMenu[kMenuDown]);
-    Image(p.x, d + 56.0f, kFooterWidth, 50, g_texInvMenu[kMenuMiddle]);
-    Image(p.x, d + 7.0f, kFooterWidth, 7, g_texInvMenu[kMenuUp]);
+    const int width = Trunc(p.width);
+    Image(p.x, d + 60.0f, width, 5, g_texInvMenu[kMenuDown]);
+    Image(p.x, d + 56.0f, width, 50, g_texInvMenu[kMenuMiddle]);
+    Image(p.x, d + 7.0f, width, 7, g_texInvMenu[kMenuUp]);
     DrawText2D(FormatFooter(container), kCourierFont, Trunc(p.x + 5.0f), Trunc(d + 5.0f), kFooterColour, 0, 0,
                g_screenWidth, g_screenHeight);
     LootButtons buttons = InterfaceLootButtons();

@@ -8,14 +8,14 @@
 #include "common/settings.h"
 #include "console/typed_line.h"
 #include "frame/camera.h"
-#include "frame/chest_frame.h"
+#include "frame/chest.h"
 #include "frame/console_line.h"
 #include "frame/debug_overlay.h"
 #include "frame/frame_stats.h"
-#include "frame/ground_reach.h"
 #include "frame/inventory_screen.h"
 #include "frame/menu_screen.h"
 #include "frame/title_screen.h"
+#include "frame/world_object_draw.h"
 #include "graphics/device.h"
 #include "graphics/device_loss.h"
 #include "input/key_presses.h"
@@ -24,9 +24,9 @@
 #include "modes/modes.h"
 #include "modes/player.h"
 #include "text2d/draw_2d.h"
+#include "world/chest.h"
 #include "world/graphics_objects.h"
 #include "world/meshes.h"
-#include "world/world_object.h"
 
 bool g_skipPresent = true;
 D3DXMATRIX g_litSpriteTransform = {};
@@ -108,7 +108,7 @@ static void PlayFrame() {
     DrawTerrain();
     if (g_playerModel != 1) return;
     DrawPlayerFigure();
-    ChestInteraction(KeyHeld('F'));
+    ChestInteraction(KeyHeld(kChestKey));
     if (g_chest) DrawWorldObject(*g_chest, kObjectAnimationStep, g_chestPromptShown);
 }
 

@@ -5,19 +5,7 @@
 #include "items/loot_transfer.h"
 #include "text2d/text_buffer.h"
 
-// The slider's bottom edge travels from just below the up arrows (247) to just above the down
-// arrow (panel height + 178); the span between is height - 69.
-static const float kSliderTop = 247.0f;
-static const float kSliderBottomOverHeight = 178.0f;
-static const float kSliderSpanUnderHeight = 69.0f;
-
-static const float kRowButtonLift = 2.0f;
-static const float kBulkButtonDrop = 52.0f;
 static const int kCommonQuality = 1;
-
-PanelRect RightPanelOf(const PanelRect& left) {
-    return {left.x + left.width + 40.0f, left.y - 60.0f, left.width, left.height - 60.0f, left.rowHeight};
-}
 
 void UpdatePanelLayout(Inventory& inventory, const PanelRect& panel) {
     if (!inventory.layoutDirty) return;
@@ -48,19 +36,19 @@ static void DragSlider(Inventory& inventory, const PanelRect& panel, Button& sli
         inventory.sliderReleased = false;
     }
     slider.y = inventory.grabOffset + cy;
-    float lowest = panel.height + kSliderBottomOverHeight;
-    if (slider.y < kSliderTop) slider.y = kSliderTop;
+    float highest = SliderTravelTop(panel), lowest = SliderTravelBottom(panel);
+    if (slider.y < highest) slider.y = highest;
     if (slider.y > lowest) slider.y = lowest;
-    float span = panel.height - kSliderSpanUnderHeight;
-    inventory.scroll = (int32_t)((slider.y - kSliderTop) * (float)inventory.maxScroll / span);
+    inventory.scroll = (int32_t)((slider.y - highest) * (float)inventory.maxScroll / (lowest - highest));
     ClampScroll(inventory);
 }
 
 static void PlaceSlider(Inventory& inventory, const PanelRect& panel, Button& slider) {
     inventory.sliderReleased = true;
     ClampScroll(inventory);
-    float span = panel.height - kSliderSpanUnderHeight;
-    slider.y = span / (float)inventory.maxScroll * (float)inventory.scroll + kSliderTop;
+    float highest = SliderTravelTop(panel);
+    float span = SliderTravelBottom(panel) - highest;
+    slider.y = span / (float)inventory.maxScroll * (float)inventory.scroll + highest;
 }
 
 bool ScrollPanel(Inventory& inventory, const PanelRect& panel, Button& upArrow, Button& downArrow, Button& slider) {
@@ -83,7 +71,7 @@ float RowBottom(const PanelRect& panel, int row) {
 }
 
 int RowAt(const PanelRect& panel, int rows, float cx, float cy) {
-    if (cx < panel.x || cx > panel.x + panel.width - kScrollStripWidth) return -1;
+    if (cx < panel.x || cx > panel.x + panel.width - kLootLayout.stripWidth) return -1;
     for (int row = 0; row < rows; ++row) {
         float bottom = RowBottom(panel, row);
         if (bottom - panel.rowHeight <= cy && cy < bottom) return row;
@@ -93,7 +81,7 @@ int RowAt(const PanelRect& panel, int rows, float cx, float cy) {
 
 void RowInput(Inventory& inventory, Inventory* other, int slot, float rowBottom, LootButtons& buttons) {
     if (g_leftButtonReleased) SelectSlot(inventory, other, slot);
-    float buttonY = rowBottom - kRowButtonLift;
+    float buttonY = rowBottom - kLootLayout.rowButtonLift;
     if (inventory.isRightPanel) {
         buttons.loot.y = buttonY;
         if (buttons.loot.Update(kClickUpdate) && other) TransferOne(inventory, *other, slot);
@@ -107,8 +95,8 @@ void RowInput(Inventory& inventory, Inventory* other, int slot, float rowBottom,
 }
 
 void PlaceBulkButtons(float downArrowY, LootButtons& buttons) {
-    buttons.lootAll.y = downArrowY + kBulkButtonDrop;
-    buttons.storeAll.y = downArrowY + kBulkButtonDrop;
+    buttons.lootAll.y = downArrowY + kLootLayout.bulkButtonDrop;
+    buttons.storeAll.y = downArrowY + kLootLayout.bulkButtonDrop;
 }
 
 int LootAllInput(Inventory& container, Inventory& player, Button& lootAll) {

@@ -8,19 +8,8 @@
 #include <stdint.h>
 
 #include "items/inventory.h"
+#include "items/loot_layout.h"
 #include "text2d/button.h"
-
-// A panel's place in screen pixels: x its left edge, y its BOTTOM edge; rows rowHeight high
-// run from its top edge (y - height) down.
-struct PanelRect {
-    float x, y, width, height, rowHeight;
-};
-
-// The scroll strip at the panel's right edge, which no row reaches into.
-const float kScrollStripWidth = 19.0f;
-
-// The container's panel beside the player's: 40 to the right, 60 shorter at the bottom.
-PanelRect RightPanelOf(const PanelRect& left);
 
 // visibleRows and maxScroll for this panel's height, when the layout is marked for recomputing.
 void UpdatePanelLayout(Inventory& inventory, const PanelRect& panel);
@@ -41,7 +30,7 @@ bool ScrollPanel(Inventory& inventory, const PanelRect& panel, Button& upArrow, 
 float RowBottom(const PanelRect& panel, int row);
 
 // The row (0 = top) under the point among the first `rows`, or -1. A row takes its top pixel
-// line but not its bottom one; the scroll strip (the rightmost 19 pixels) hovers no row.
+// line but not its bottom one; the scroll strip at its right edge hovers no row.
 int RowAt(const PanelRect& panel, int rows, float cx, float cy);
 
 // The buttons a panel places while it draws: each row's and the footer's.
@@ -54,13 +43,13 @@ struct LootButtons {
 };
 
 // The row under the cursor, in inventory slot `slot`: a click selects it (clearing the other
-// inventory's selection first), then its buttons are placed 2 above the row's bottom and act. On
+// inventory's selection first), then its buttons are placed on the row (kLootLayout) and act. On
 // the player's side "Abandon" throws away one unit of the selected row and, beside a container,
 // "Store" moves one unit across; on the container's side "Loot" moves one unit to the player.
 // Because the click that hits a row button selects that row first, Abandon takes from its own row.
 void RowInput(Inventory& inventory, Inventory* other, int slot, float rowBottom, LootButtons& buttons);
 
-// The footer's "Loot All" and "Store All" sit 52 below the container's down arrow.
+// The footer's "Loot All" and "Store All" sit below the container's down arrow (kLootLayout).
 void PlaceBulkButtons(float downArrowY, LootButtons& buttons);
 
 // "Loot All" clicked on a container that allows it: its stacks into the player's inventory.

@@ -4,7 +4,7 @@
 #include "audio/sound_effects.h"
 #include "common/settings.h"
 #include "input/mouse_mode.h"
-#include "world/world_object.h"
+#include "world/chest.h"
 
 // The game starts in the play phase with its entry work pending and no overlay open.
 int g_gamePhase = kPlayPhase;

@@ -9,13 +9,12 @@
 #include "common/paths.h"
 #include "graphics/device.h"
 #include "items/inventory.h"
+#include "world/chest.h"
 #include "world/font_effect.h"
 #include "world/graphics_objects.h"
 #include "world/interface_buttons.h"
 #include "world/meshes.h"
-#include "world/world_object.h"
 
-#include <vector>
 
 // The terrain keeps its materials, each lit by the ambient light as by the diffuse one. Without
 // a material buffer (no file) there is nothing to copy and the count stays 0.
@@ -37,48 +36,10 @@ static void LoadTerrain() {
     }
 }
 
-// The chest's start contents: catalogue items in this order, four of them with a count of their own
-// (0 keeps the catalogue's count).
-struct StartItem {
-    const char* name;
-    uint32_t count;
-};
-static const StartItem kChestStartItems[] = {
-    {"Family Heirloom", 0}, {"Beieein", 0},      {"From Olvenne", 0},     {"Water Bottle", 8},
-    {"Cheese Slice", 15},   {"Bread", 15},       {"Wooden Sword", 0},     {"Iron Sword", 0},
-    {"Wooden Short Bow", 0}, {"Wooden Hunting Bow", 0}, {"Gold", 300},
-};
-
-// Passes the start contents to the chest's container; empty before and after start-up.
-std::vector<Item> g_chestStartItems;
-
-static void FillChestStartItems() {
-    for (const StartItem& s : kChestStartItems) {
-        const Item* item = FindCatalogueItem(s.name);
-        if (!item) continue;
-        g_chestStartItems.push_back(*item);
-        if (s.count) g_chestStartItems.back().count = s.count;
-    }
-}
-
-// The chest stands near the start: its model scaled, turned and moved, its anchor (the point the
-// reach test and the caption use) a little off the model's origin. Its container allows both bulk
-// transfers, and the player's inventory is the loot window's left panel beside it.
-static void CreateChest() {
-    FillChestStartItems();
-    D3DXMATRIX scaling, rotation, translation, world;
-    D3DXMatrixScaling(&scaling, 0.6f, 0.6f, 0.6f);
-    D3DXMatrixRotationY(&rotation, -2.6f);
-    D3DXMatrixTranslation(&translation, -6.0f, 71.3f, -5.0f);
-    world = scaling * rotation * translation;
-    if (g_chest) g_chest->Create("chest.x", world, D3DXVECTOR3(-3.2f, 2.0f, -1.5f), 20, "Chest", 2, &g_chestStartItems);
-    g_chestStartItems.clear();
-    if (g_chest && g_chest->Container) {
-        g_chest->Container->storeAllEnabled = true;
-        g_chest->Container->lootAllEnabled = true;
-    }
-    // The player's inventory is set up with the chest, since the loot window shows the two as its
-    // left and right panels: both exist, empty or filled, before the first frame.
+// The loot window shows the player's inventory as its left panel beside the chest's: both exist,
+// empty or filled, before the first frame.
+static void CreateInventories() {
+    if (g_chest) CreateChest(*g_chest);
     InitInventory(g_playerInventory, kPlayerInventorySlots, nullptr);
     g_playerInventory.isRightPanel = false;
 }
@@ -139,7 +100,7 @@ void LoadGraphics() {
     LoadTerrain();
     LoadPlainMesh("chara_PH.x", &g_characterMesh);
     LoadPlainMesh("cross.x", &g_crossMesh);   // KEPT: never drawn
-    CreateChest();
+    CreateInventories();
     LoadFontEffect();   // KEPT: nothing draws with it
     LoadTextures();
     SetupButtons();

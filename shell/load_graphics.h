@@ -3,13 +3,6 @@
 // until ReleaseGraphics (shell/release_graphics.h), its counterpart. Windows only.
 #pragma once
 
-#include <vector>
-
-#include "items/item_catalogue.h"
-
-// The chest's start contents on their way into its container: empty before and after LoadGraphics.
-extern std::vector<Item> g_chestStartItems;
-
 // Creates the objects in a fixed order on g_device; also starts the debug overlay's CPU history
 // and the player's inventory, which the first frame shows beside them.
 void LoadGraphics();

@@ -5,12 +5,13 @@
 
 #include "audio/audio_engine.h"
 #include "d3dx/release.h"
+#include "frame/chest.h"
 #include "graphics/device.h"
 #include "text2d/draw_2d.h"
 #include "text2d/game_fonts.h"
+#include "world/chest.h"
 #include "world/graphics_objects.h"
 #include "world/meshes.h"
-#include "world/world_object.h"
 
 static void ReleaseSet(IDirect3DTexture9** slots, int count) {
     for (int i = 0; i < count; ++i) ReleaseAndClear(slots[i]);

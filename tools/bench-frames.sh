@@ -38,6 +38,7 @@ source "$root/tools/bench-build.sh"
 bench_build bench_frames_win frame "$target"
 exe=$BENCH_EXE
 source "$root/tools/harness/harness.sh"
+source "$root/tools/harness/loot-points.sh"
 bench_hold_32bit
 emulated=$BENCH_EMULATED
 [ -n "$frames" ] || frames=$([ "$emulated" = 1 ] && echo 8 || echo 90)
@@ -134,9 +135,10 @@ step_chest() {
     kh_mouse_move 1000 760   # the freed pointer off the panels
     until_holds "lid == 4"   # the lid at rest
 }
-step_store_all() { local c0; c0=$(field chest); click_until 718 677 "chest != $c0 || player == 0"; }
-step_loot_row() { local c0; c0=$(field chest); click_until 960 210 "chest != $c0 || chest == 0"; }
-step_loot_all() { click_until 683 677 "chest == 0"; }
+# The points are "x y", two words.
+step_store_all() { local c0; c0=$(field chest); click_until $LOOT_STORE_ALL "chest != $c0 || player == 0"; }
+step_loot_row() { local c0; c0=$(field chest); click_until $LOOT_LOOT_ROW0 "chest != $c0 || chest == 0"; }
+step_loot_all() { click_until $LOOT_LOOT_ALL "chest == 0"; }
 step_close_chest() { kh_key Escape; until_holds "loot == 0 && lid == 4"; }
 step_inventory() { key_down_until e "loot == 1 && view == 0"; }
 step_hammer_tab() { click_until 580 70 "view == 1"; }

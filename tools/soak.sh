@@ -62,6 +62,7 @@ exe=$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")
 stats=$(cd "$(dirname "$stats")" && pwd)/$(basename "$stats")
 
 source "$root/tools/harness/harness.sh"
+source "$root/tools/harness/loot-points.sh"
 KH_TIMEOUT=${KH_TIMEOUT:-120}
 rm -rf "$outdir"
 mkdir -p "$outdir"
@@ -216,9 +217,12 @@ random_command() {
 TITLE_BUTTONS=("1180 180" "1180 220")
 MENU_BUTTONS=("640 250" "640 350" "640 400" "560 500")       # Settings, Save, Load, Resume
 TABS=("580 70" "700 70")                                        # hammer, backpack
-PANEL_POINTS=("610 211" "610 689" "990 211" "990 629"           # arrows, both panels
-              "683 677" "718 677"                               # Loot All, Store All
-              "578 210" "558 210" "960 210" "578 230" "960 250")  # Abandon, Store, Loot on a row
+# The loot window's points come from its layout (tools/harness/loot-points.sh).
+row_point() { local x y; read -r x y <<<"$1"; echo "$x $((y + $2 * LOOT_ROW_H))"; }
+PANEL_POINTS=("$LOOT_LEFT_UP" "$LOOT_LEFT_DOWN" "$LOOT_RIGHT_UP" "$LOOT_RIGHT_DOWN"   # arrows, both panels
+              "$LOOT_LOOT_ALL" "$LOOT_STORE_ALL"
+              "$LOOT_ABANDON_ROW0" "$LOOT_STORE_ROW0" "$LOOT_LOOT_ROW0"           # row buttons on a row
+              "$(row_point "$LOOT_ABANDON_ROW0" 1)" "$(row_point "$LOOT_LOOT_ROW0" 2)")
 
 
 # The inventory's rows: a click selects one, the row's buttons act on it.
@@ -226,18 +230,18 @@ click_rows() {
     local i
     for i in $(seq 1 $((1 + RANDOM % 5))); do
         time_up && break
-        if chance 50; then click_at $((290 + RANDOM % 300)) $((205 + RANDOM % 490))
-        else click_at $((670 + RANDOM % 300)) $((205 + RANDOM % 430)); fi
+        if chance 50; then click_at $((LOOT_LEFT_X + 10 + RANDOM % 300)) $((LOOT_TOP + 5 + RANDOM % 490))
+        else click_at $((LOOT_RIGHT_X + 10 + RANDOM % 300)) $((LOOT_TOP + 5 + RANDOM % 430)); fi
         chance 50 && { pick PANEL_POINTS; click_at $P; }
     done
 }
 
 drag_slider() {
-    kh_mouse_move 610 $((240 + RANDOM % 400))
+    kh_mouse_move "$LOOT_SLIDER_X" $((240 + RANDOM % 400))
     sleep 0.3
     timeout 10 xdotool mousedown 1
     sleep 0.8
-    kh_mouse_move 610 $((240 + RANDOM % 460))
+    kh_mouse_move "$LOOT_SLIDER_X" $((240 + RANDOM % 460))
     sleep 0.8
     timeout 10 xdotool mouseup 1
 }
@@ -265,8 +269,8 @@ scene() {
            console "x -4.8"; console "z -3.2"; sleep 2
            hold f; sleep 1
            click_rows
-           chance 50 && click_at 683 677
-           chance 50 && click_at 718 677
+           chance 50 && click_at $LOOT_LOOT_ALL
+           chance 50 && click_at $LOOT_STORE_ALL
            kh_key Escape ;;
         4) say "scene: walk"
            local i

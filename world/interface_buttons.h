@@ -26,6 +26,7 @@ extern Button g_loadGameButton;
 extern Button g_resumeButton;
 extern Button g_quitGameButton;
 
-// Places every button for the screen size of start-up (later size changes do not move them) and
-// gives it its state images, caption and colours. Call after the textures are loaded.
+// Places every button for g_screenWidth x g_screenHeight (the loot window's from its layout
+// record, items/loot_layout.h) and gives it its state images, caption and colours. Call after
+// the textures are loaded.
 void SetupButtons();

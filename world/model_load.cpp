@@ -1,7 +1,6 @@
 // Creating a world object from its model file: Create, and LoadModel, which brings in the skinned
 // hierarchy and animation controller posed as the file gives it and ready for playback and
-// drawing (see world_object.h). Start-up creates the chest through Create. Both load on the
-// game's device.
+// drawing (see world_object.h). Both load on the game's device.
 #include <string>
 
 #include "common/diagnostics.h"
@@ -11,10 +10,9 @@
 
 static const UINT kSphereSlices = 10;
 static const UINT kSphereStacks = 10;
-static const std::int8_t kLoopingKind = 1;
 
 bool WorldObject::Create(const char* modelFile, D3DXMATRIX world, D3DXVECTOR3 anchorOffset, std::int8_t slots,
-                         std::string name, std::int8_t kind, const std::vector<Item>* source) {
+                         std::string name, ObjectKind kind, const std::vector<Item>* source) {
     // The count arrives as a signed byte: 128 and above have wrapped negative by now, and an
     // inventory is never sized from such a value.
     if (slots < 1) return false;
@@ -36,7 +34,7 @@ bool WorldObject::Create(const char* modelFile, D3DXMATRIX world, D3DXVECTOR3 an
     PlaceAt(world, anchorOffset);
     Name = name;
     Kind = kind;
-    Mode = kind == kLoopingKind ? LoopForward : Stopped;
+    Mode = InitialMode(kind);
     return Root && Container;
 }
 

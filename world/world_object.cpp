@@ -1,14 +1,9 @@
-// The chest object itself, world objects' items, placement and reach, and their teardown (see
-// world_object.h).
+// World objects' items, placement and reach, and their teardown (see world_object.h).
 #include "world/world_object.h"
 
 #include <cmath>
 
 #include "d3dx/release.h"
-
-// Allocated at static initialisation so that start-up and the frame can always reach it.
-WorldObject* g_chest = new WorldObject();
-WorldObject* g_currentChest = nullptr;
 
 WorldObject::~WorldObject() {
     delete Container;
@@ -41,7 +36,7 @@ void WorldObject::PlaceAt(const D3DXMATRIX& world, D3DXVECTOR3 anchorOffset) {
     D3DXMatrixMultiply(&Anchor, &offset, &world);
 }
 
-bool WorldObject::IsWithinReach(float radius, float px, float py, float pz, bool select) {
+bool WorldObject::IsWithinReach(float radius, float px, float py, float pz) const {
     float dx = std::fabs(PositionX() - px);
     if (dx > radius) return false;
     float dy = std::fabs(PositionY() - py);
@@ -49,7 +44,5 @@ bool WorldObject::IsWithinReach(float radius, float px, float py, float pz, bool
     float dz = std::fabs(PositionZ() - pz);
     if (dz > radius) return false;
     float d = std::sqrt(dy * dy + dx * dx + dz * dz);
-    if (d > radius) return false;
-    if (select) g_currentChest = this;
-    return true;
+    return d <= radius;
 }

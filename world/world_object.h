@@ -1,9 +1,6 @@
-// Things placed in the world that the player walks up to; the game has one, the chest, reached
-// through g_chest. An object ties together its animated model (frame hierarchy, animation
-// controller and playback state), its placement, its caption name and its items. Start-up
-// creates the chest, the play frame tests its reach, opens it with F and draws it every frame,
-// the window procedure closes it, and the loot window shows its Container beside the player's
-// inventory. Shutdown's release of graphics destroys it.
+// Things placed in the world that the player walks up to; the game has one, the chest
+// (world/chest.h). An object ties together its animated model (frame hierarchy, animation
+// controller and playback state), its placement, its caption name, its kind and its items.
 //
 // The operations are split by idea: creation and model loading (model_load.cpp), animation
 // selection (animation_sets.cpp), posing (pose.cpp), playback (animation.cpp), skinning
@@ -27,6 +24,17 @@ enum AnimationMode : std::uint8_t {
     Stopped = 4,           // hold the current pose
 };
 
+// What kind of object it is, one signed byte as the object stores it: decides how its playback
+// starts and how its caption reads.
+enum ObjectKind : std::int8_t {
+    kStillObject = 0,    // rests Stopped; captioned with its name
+    kLoopingObject = 1,  // loops forward from the start; captioned with its name
+    kChestObject = 2,    // rests Stopped (the lid closed); used with the F key, captioned "<name> (F)"
+};
+
+// How an object of this kind starts playing; a kind the game does not know rests.
+inline AnimationMode InitialMode(ObjectKind kind) { return kind == kLoopingObject ? LoopForward : Stopped; }
+
 class WorldObject {
 public:
     WorldObject() = default;
@@ -37,14 +45,14 @@ public:
     // Fills the object: loads modelFile from the models folder and poses it as the file gives it,
     // selects its first animation set (if any), gives it an inventory of `slots` free slots whose
     // first ones are copies of source, places it at world with its anchor at anchorOffset (model
-    // space), and sets its name and kind (kind 1 starts looping forward, every other kind rests
-    // Stopped). Replaces any model and container it had.
+    // space), and sets its name and kind, which gives its first playback mode (InitialMode).
+    // Replaces any model and container it had.
     // A slot count outside 1..127 (the signed byte wraps larger counts negative) is refused
     // before anything changes. A model that does not load leaves the object out of the world:
     // no model and no container, so it is neither drawn nor reachable, and its items go nowhere.
     // Returns whether the object now has its model and container.
     bool Create(const char* modelFile, D3DXMATRIX world, D3DXVECTOR3 anchorOffset, std::int8_t slots,
-                std::string name, std::int8_t kind, const std::vector<Item>* source);
+                std::string name, ObjectKind kind, const std::vector<Item>* source);
 
     // Appends the names of the controller's animation sets, in controller order; false when the
     // model has no controller. Leaves the last set fetched in CurrentAnimationSet.
@@ -55,7 +63,7 @@ public:
     void SetAnimationByName(std::string name);
 
     // Loads the hierarchy and controller from path on the device, fills the bone matrix pointers,
-    // poses every frame as the file gives it and makes the (undrawn) sphere of sphereRadius.
+    // poses every frame as the file gives it and makes the sphere of sphereRadius (KEPT: never drawn).
     void LoadModel(const char* path, float sphereRadius);
     // For every skinned mesh container of the tree from frame: each bone's pointer to the
     // CombinedTransform of the frame of the same name (null when no frame has it).
@@ -81,9 +89,8 @@ public:
     void PlaceAt(const D3DXMATRIX& world, D3DXVECTOR3 anchorOffset);
 
     // Whether (px, py, pz) lies within radius of the object's position, a distance exactly equal
-    // to radius counting as within. With select, a hit makes this the current chest
-    // (g_currentChest). The play frame's chest step asks it every frame.
-    bool IsWithinReach(float radius, float px, float py, float pz, bool select);
+    // to radius counting as within. A question only: what a hit selects is the caller's.
+    bool IsWithinReach(float radius, float px, float py, float pz) const;
 
     float PositionX() const { return Anchor._41; }
     float PositionY() const { return Anchor._42; }
@@ -95,7 +102,7 @@ public:
     ID3DXAnimationSet* CurrentAnimationSet = nullptr;     // owned; the set fetched last
     AnimationMode Mode = Stopped;     // playback mode; the chest rests closed
     BoneFrame* Root = nullptr;        // frame hierarchy; null when there is no model
-    ID3DXMesh* Sphere = nullptr;      // made with the model, never drawn
+    ID3DXMesh* Sphere = nullptr;      // KEPT: made with the model, never drawn
     Inventory* Container = nullptr;   // owned; null until the object has items
     D3DXMATRIX World = D3DXMATRIX();  // placement of the model
     D3DXMATRIX Anchor = D3DXMATRIX(); // its fourth row (x, y, z) is the object's position
@@ -103,14 +110,8 @@ public:
     std::string Name;                 // caption text and inventory title
     std::vector<std::string> AnimationNames;  // the controller's sets, in its order
     std::int32_t CurrentAnimation = -1;       // index into AnimationNames; -1: no animation
-    std::int8_t Kind = 0;             // 2: used with the F key, captioned "<name> (F)"
+    ObjectKind Kind = kStillObject;
 };
 
 static_assert(sizeof(AnimationMode) == 1, "the mode is stored in one byte");
-
-// The one chest, allocated before WinMain and destroyed by shutdown's release of graphics.
-extern WorldObject* g_chest;
-
-// The object last found within reach by a reach test with selection; never cleared, so the chest
-// view keeps reading its container after the player walks away.
-extern WorldObject* g_currentChest;
+static_assert(sizeof(ObjectKind) == 1, "the kind is stored in one byte");

@@ -33,7 +33,7 @@
 #include "shell/startup.h"
 #include "shell/window.h"
 #include "text2d/game_fonts.h"
-#include "world/world_object.h"
+#include "world/chest.h"
 
 namespace {
 

@@ -16,7 +16,8 @@
 
 #include "common/settings.h"
 #include "frame/camera.h"
-#include "frame/ground_reach.h"
+#include "frame/chest.h"
+#include "frame/ground_height.h"
 #include "frame/render_frame.h"
 #include "graphics/device.h"
 #include "input/direct_input.h"
@@ -27,7 +28,7 @@
 #include "shell/startup.h"
 #include "shell/window.h"
 #include "world/meshes.h"
-#include "world/world_object.h"
+#include "world/chest.h"
 
 namespace {
 

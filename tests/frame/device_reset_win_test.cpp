@@ -32,7 +32,7 @@
 #include "tests/shell/started_game_win.h"
 #include "tests/soak/committed_memory_win.h"
 #include "tests/soak/process_list_win.h"
-#include "world/world_object.h"
+#include "world/chest.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "common/settings.h"
 #include "console/typed_line.h"
 #include "frame/camera.h"
-#include "frame/ground_reach.h"
+#include "frame/chest.h"
 #include "input/input_state.h"
 #include "input/mouse_mode.h"
 #include "modes/modes.h"

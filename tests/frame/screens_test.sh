@@ -9,6 +9,7 @@
 # Usage: screens_test.sh path/to/Kestrane.exe OUTDIR
 set -u
 source "$(dirname "$0")/../../tools/harness/harness.sh"
+source "$(dirname "$0")/../../tools/harness/loot-points.sh"
 exe=$1
 kh_use_folders "$2"
 settings=$(kh_settings resolution_detect=0 resolution_width=1280 resolution_height=800 fullscreen=0 log=1)
@@ -120,21 +121,25 @@ STONE='r > 0.45 && abs(r-b) < 0.05'                # quality 0: the given stones
 TABS='r > 0.6 && g > 0.35 && b < 0.35 && r > b * 2'     # the tab pictures' wood and leather
 GREY='r > 0.45 && r < 0.75 && abs(r-g) < 0.05 && abs(g-b) < 0.05'   # the greyed captions (155)
 
-# Regions (WxH+X+Y) of the 1280x800 screen.
+# Regions (WxH+X+Y) of the 1280x800 screen; the loot window's from its layout
+# (tools/harness/loot-points.sh).
+# Part of row ROW of a panel whose left edge is X: WIDTH wide, FROM pixels in from the edge.
+row_region() { echo "${3}x$LOOT_ROW_H+$(($1 + $4))+$((LOOT_TOP + $2 * LOOT_ROW_H))"; }
 TITLE_BUTTONS=100x78+1130+161
 BESIDE_TITLE_BUTTONS=100x78+1000+161
-LEFT_PANEL=320x500+280+200
-LEFT_ROW0=320x20+280+200
-LEFT_NAMES=60x500+280+200
-RIGHT_ROW0=320x20+660+200
-RIGHT_ROW1=320x20+660+220
-WATER_COUNT=120x20+860+260
-FOOTER_TEXT=200x14+663+644
+LEFT_PANEL=$LOOT_LEFT_ROWS
+LEFT_ROW0=$LOOT_LEFT_ROW0
+LEFT_NAMES=60x$((LOOT_LEFT_BOTTOM - LOOT_TOP))+$LOOT_LEFT_X+$LOOT_TOP
+RIGHT_ROW0=$LOOT_RIGHT_ROW0
+RIGHT_ROW1=$(row_region "$LOOT_RIGHT_X" 1 320 0)
+WATER_COUNT=$(row_region "$LOOT_RIGHT_X" 3 120 200)   # the count column, 200 in from the edge
+FOOTER_TEXT=200x14+$((LOOT_RIGHT_X + 3))+$((LOOT_RIGHT_BOTTOM + 4))
+LAST_ROW_NAME=$(row_region "$LOOT_LEFT_X" $(((LOOT_LEFT_BOTTOM - LOOT_TOP) / LOOT_ROW_H - 1)) 200 3)
 MONEY_TEXT=120x20+1160+33
 MONEY_DIGITS=30x12+1158+33
 TAB_BAR=300x94+490+0
-SLIDER_TOP=19x25+601+222
-SLIDER_BOTTOM=19x25+601+653
+SLIDER_TOP=$LOOT_SLIDER_TOP
+SLIDER_BOTTOM=$LOOT_SLIDER_BOTTOM
 CONSOLE_LINE=1260x30+10+5
 
 kh_start_display 1280 800 || exit 1
@@ -200,14 +205,14 @@ kh_expect_eq "hammer view: the chosen tab changed its look" yes \
     "$(region_changed 5_inventory_start 6_hammer_view 100x100+530+20 10)"
 
 echo "-- the backpack tab"
-AWAY="1000 760" click_settle 700 70 7_backpack_view region_changed 4_resumed 7_backpack_view 19x500+601+200 30
+AWAY="1000 760" click_settle 700 70 7_backpack_view region_changed 4_resumed 7_backpack_view "$LOOT_LEFT_STRIP" 30
 kh_expect_eq "backpack view: the scroll strip and slider" yes \
-    "$(region_changed 4_resumed 7_backpack_view 19x500+601+200 30)"
+    "$(region_changed 4_resumed 7_backpack_view "$LOOT_LEFT_STRIP" 30)"
 play_panel=$(brightness "$(S 4_resumed)" "$LEFT_PANEL")
 backpack_panel=$(brightness "$(S 7_backpack_view)" "$LEFT_PANEL")
 kh_expect_eq "backpack view: the panel shades the world (about 3/4 as bright)" yes \
     "$(at_most "$((backpack_panel * 100 / (play_panel + 1)))" 85)"
-kh_expect_eq "backpack view: no chest panel" yes "$(region_same 4_resumed 7_backpack_view 300x400+670+210)"
+kh_expect_eq "backpack view: no chest panel" yes "$(region_same 4_resumed 7_backpack_view 300x400+$((LOOT_RIGHT_X + 10))+$((LOOT_TOP + 10)))"
 kh_expect_eq "backpack view: the title's picture buttons gone again" yes \
     "$(region_same 4_resumed 7_backpack_view "$TITLE_BUTTONS")"
 
@@ -230,16 +235,16 @@ kh_expect_eq "the tabs' warm colours, where they are shown" yes "$(has_colour 5_
 kh_expect_eq "chest view: no tabs" yes "$(lacks_colour 9_chest_view "$TAB_BAR" "$TABS")"
 
 echo "-- Loot All"
-AWAY="1000 760" click_settle 683 677 10_loot_all has_colour 10_loot_all "$LEFT_ROW0" "$PINK" 15
+AWAY="1000 760" click_settle $LOOT_LOOT_ALL 10_loot_all has_colour 10_loot_all "$LEFT_ROW0" "$PINK" 15
 kh_expect_eq "Loot All: Family Heirloom leads the player's rows" yes \
     "$(has_colour 10_loot_all "$LEFT_ROW0" "$PINK" 15)"
-kh_expect_eq "Loot All: the chest's rows are gone" yes "$(lacks_colour 10_loot_all 320x440+660+200 "$PINK || ($BLUE)")"
+kh_expect_eq "Loot All: the chest's rows are gone" yes "$(lacks_colour 10_loot_all "$LOOT_RIGHT_ROWS" "$PINK || ($BLUE)")"
 kh_expect_eq "Loot All: the footer changed" yes "$(region_changed 9_chest_view 10_loot_all "$FOOTER_TEXT" 3)"
 kh_expect_eq "Loot All: the money changed" yes "$(region_changed 9_chest_view 10_loot_all "$MONEY_DIGITS" 3)"
 kh_expect_eq "Loot All: ten stacks on the left, the tenth in its row" yes \
-    "$(has_colour 10_loot_all 200x20+283+380 "$WHITE" 5)"
+    "$(has_colour 10_loot_all "$(row_region "$LOOT_LEFT_X" 9 200 3)" "$WHITE" 5)"
 kh_expect_eq "Loot All: no eleventh (the gold went to money)" yes \
-    "$(lacks_colour 10_loot_all 320x20+280+400 "($WHITE) || ($BLUE)")"
+    "$(lacks_colour 10_loot_all "$(row_region "$LOOT_LEFT_X" 10 320 0)" "($WHITE) || ($BLUE)")"
 
 echo "-- forty more stacks fill the player's 50 slots"
 for i in $(seq -w 1 40); do
@@ -247,33 +252,33 @@ for i in $(seq -w 1 40); do
 done
 kh_mouse_move 1000 760
 sleep 3   # the last command's line closes
-settle 11_full_inventory has_colour 11_full_inventory 200x20+283+680 "$STONE" 5
-kh_expect_eq "full: rows down to the panel's bottom" yes "$(has_colour 11_full_inventory 200x20+283+680 "$STONE" 5)"
+settle 11_full_inventory has_colour 11_full_inventory "$LAST_ROW_NAME" "$STONE" 5
+kh_expect_eq "full: rows down to the panel's bottom" yes "$(has_colour 11_full_inventory "$LAST_ROW_NAME" "$STONE" 5)"
 
 echo "-- the slider dragged to the bottom"
-kh_mouse_move 610 240
+kh_mouse_move "$LOOT_SLIDER_X" 240
 sleep 0.5
 timeout 10 xdotool mousedown 1
 sleep 2.5
-kh_mouse_move 610 500
+kh_mouse_move "$LOOT_SLIDER_X" 500
 sleep 1.5
-kh_mouse_move 610 760
+kh_mouse_move "$LOOT_SLIDER_X" 760
 # Held until the slider shows at the bottom, however slowly the frames come.
 settle dragging region_changed 11_full_inventory dragging "$SLIDER_BOTTOM" 20
 timeout 10 xdotool mouseup 1
 sleep 2
 kh_mouse_move 1000 760
-settle 12_scrolled has_colour 12_scrolled 200x20+283+680 "$STONE" 5
+settle 12_scrolled has_colour 12_scrolled "$LAST_ROW_NAME" "$STONE" 5
 kh_expect_eq "scrolled: Family Heirloom scrolled away" yes "$(lacks_colour 12_scrolled "$LEFT_ROW0" "$PINK")"
 kh_expect_eq "scrolled: the slider left the top" yes "$(region_changed 11_full_inventory 12_scrolled "$SLIDER_TOP" 20)"
 kh_expect_eq "scrolled: the slider at the bottom of its travel" yes \
     "$(region_changed 11_full_inventory 12_scrolled "$SLIDER_BOTTOM" 20)"
-kh_expect_eq "scrolled: the last stack in the last row" yes "$(has_colour 12_scrolled 200x20+283+680 "$STONE" 5)"
+kh_expect_eq "scrolled: the last stack in the last row" yes "$(has_colour 12_scrolled "$LAST_ROW_NAME" "$STONE" 5)"
 
 echo "-- one row back with the up arrow"
-AWAY="1000 760" click_settle 610 211 13_arrow_up region_changed 12_scrolled 13_arrow_up "$LEFT_NAMES" 1
+AWAY="1000 760" click_settle $LOOT_LEFT_UP 13_arrow_up region_changed 12_scrolled 13_arrow_up "$LEFT_NAMES" 1
 kh_expect_eq "arrow: the rows moved by one" yes "$(region_changed 12_scrolled 13_arrow_up "$LEFT_NAMES" 1)"
-kh_expect_eq "arrow: the slider moved up a little" yes "$(region_changed 12_scrolled 13_arrow_up 19x60+601+630 5)"
+kh_expect_eq "arrow: the slider moved up a little" yes "$(region_changed 12_scrolled 13_arrow_up 19x60+$LOOT_LEFT_STRIP_X+630 5)"
 
 echo "-- the console line with a typed command"
 kh_key backslash

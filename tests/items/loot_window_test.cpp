@@ -1,8 +1,9 @@
 // The loot window's logic as the player's clicks reach it: single and bulk transfers with full
 // targets and the bulk flags, gold into money, row selection and Abandon's selection repair,
 // scrolling by arrows and slider within their bounds, which row the cursor hovers, and the row
-// and footer texts with their bounds. Buttons sit where start-up puts them on a 1280 x 800 screen
-// and are clicked through the pointer state, as the frame sees a click.
+// and footer texts with their bounds. Panels and buttons sit where the loot window's layout puts
+// them on a 1280 x 800 screen, the chest holds what a new game's does, and buttons are clicked
+// through the pointer state, as the frame sees a click.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -12,32 +13,34 @@
 #include <vector>
 
 #include "input/pointer_state.h"
+#include "items/loot_layout.h"
 #include "items/loot_panel.h"
 #include "items/loot_transfer.h"
 #include "text2d/text_buffer.h"
+#include "world/chest.h"
 
 namespace {
 
 // The panels of a 1280 x 800 screen: the player's at the left of the middle, the chest's beside it.
-const PanelRect kLeftPanel = {280.0f, 700.0f, 340.0f, 500.0f, 20.0f};
+const PanelRect kLeftPanel = PlayerPanel(1280);
 const PanelRect kRightPanel = RightPanelOf(kLeftPanel);
 
-Button MakeButton(float x, float y, int width, int height) {
+Button MakeButton(const WidgetPlace& p) {
     Button b;
-    b.ButtonSetup(x, y, width, height, true, nullptr, "", 1, 0, 0, 0, 0);
+    b.ButtonSetup(p.x, p.y, p.width, p.height, true, nullptr, "", 1, 0, 0, 0, 0);
     return b;
 }
 
-// The loot window's buttons where start-up puts them (W/2 = 640); the row and bulk buttons start
-// at y 0 until a panel places them.
+// The loot window's buttons where start-up puts them; the row and bulk buttons start at y 0
+// until a panel places them.
 struct LootWindowButtons {
-    Button leftUp = MakeButton(601, 222, 19, 22), leftDown = MakeButton(601, 700, 19, 22);
-    Button leftSlider = MakeButton(601, 0, 19, 25);
-    Button rightUp = MakeButton(981, 222, 19, 22), rightDown = MakeButton(981, 640, 19, 22);
-    Button rightSlider = MakeButton(981, 0, 19, 25);
-    Button store = MakeButton(548, 0, 20, 20), abandon = MakeButton(568, 0, 20, 20);
-    Button loot = MakeButton(950, 0, 20, 20), lootAll = MakeButton(668, 0, 30, 30);
-    Button storeAll = MakeButton(703, 0, 30, 30);
+    Button leftUp = MakeButton(UpArrowPlace(kLeftPanel)), leftDown = MakeButton(DownArrowPlace(kLeftPanel));
+    Button leftSlider = MakeButton(SliderPlace(kLeftPanel));
+    Button rightUp = MakeButton(UpArrowPlace(kRightPanel)), rightDown = MakeButton(DownArrowPlace(kRightPanel));
+    Button rightSlider = MakeButton(SliderPlace(kRightPanel));
+    Button store = MakeButton(StorePlace(kLeftPanel)), abandon = MakeButton(AbandonPlace(kLeftPanel));
+    Button loot = MakeButton(LootPlace(kLeftPanel)), lootAll = MakeButton(LootAllPlace(kLeftPanel));
+    Button storeAll = MakeButton(StoreAllPlace(kLeftPanel));
     LootButtons actions{abandon, store, loot, lootAll, storeAll};
 };
 
@@ -85,22 +88,14 @@ Inventory MakeInventory(int slotCount, const std::vector<Item>& contents) {
     return inventory;
 }
 
-// The chest as start-up fills it: eleven stacks in catalogue order, both bulk flags set.
+// The chest's items as a new game has them (eleven stacks, both bulk transfers allowed), shown
+// as the right-hand panel.
 Inventory StartingChest() {
-    const char* names[] = {"Family Heirloom", "Beieein", "From Olvenne", "Water Bottle", "Cheese Slice", "Bread",
-                           "Wooden Sword", "Iron Sword", "Wooden Short Bow", "Wooden Hunting Bow", "Gold"};
-    std::vector<Item> contents;
-    for (const char* name : names) contents.push_back(*FindCatalogueItem(name));
-    contents[3].count = 8;
-    contents[4].count = 15;
-    contents[5].count = 15;
-    contents[10].count = 300;
-    Inventory chest = MakeInventory(20, contents);
-    chest.title = "Chest";
-    chest.storeAllEnabled = true;
-    chest.lootAllEnabled = true;
-    chest.isRightPanel = true;
-    return chest;
+    WorldObject chest;
+    FillChest(chest);
+    Inventory container = *chest.Container;
+    container.isRightPanel = true;
+    return container;
 }
 
 // A player's inventory of 50 slots whose first `filled` hold one "Stone00", "Stone01", ...

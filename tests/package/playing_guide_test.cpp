@@ -25,14 +25,15 @@
 #include "console/console.h"
 #include "console/typed_line.h"
 #include "frame/camera.h"
-#include "frame/ground_reach.h"
+#include "frame/chest.h"
+#include "frame/ground_height.h"
 #include "input/input_state.h"
 #include "items/inventory.h"
 #include "items/item_catalogue.h"
 #include "items/loot_panel.h"
 #include "modes/player.h"
 #include "tests/frame/play_state.h"
-#include "world/world_object.h"
+#include "world/chest.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -20,7 +20,7 @@
 #include "text2d/game_fonts.h"
 #include "world/graphics_objects.h"
 #include "world/meshes.h"
-#include "world/world_object.h"
+#include "world/chest.h"
 
 namespace {
 

@@ -20,13 +20,13 @@
 #include <vector>
 
 #include "common/paths.h"
-#include "frame/chest_frame.h"
+#include "frame/world_object_draw.h"
 #include "graphics/device.h"
 #include "tests/d3dx/bench_clock.h"
 #include "tests/d3dx/wine_d3dx.h"
+#include "world/chest.h"
 #include "world/graphics_objects.h"
 #include "world/skinning.h"
-#include "world/world_object.h"
 
 namespace {
 
@@ -87,13 +87,8 @@ void ChestPerFrame(int n, IDirect3DDevice9* device) {
     D3DXMatrixIdentity(&g_identityMatrix);
     D3DXCreateLine(device, &g_line);
     D3DXCreateFontA(device, 10, 0, 400, 1, FALSE, 1, 0, 0, 1, "Courier", &g_fontCourier);
-    D3DXMATRIX scaling, rotation, translation;
-    D3DXMatrixScaling(&scaling, 0.6f, 0.6f, 0.6f);
-    D3DXMatrixRotationY(&rotation, -2.6f);
-    D3DXMatrixTranslation(&translation, -6.0f, 71.3f, -5.0f);
     WorldObject chest;
-    if (!chest.Create("chest.x", scaling * rotation * translation, D3DXVECTOR3(-3.2f, 2.0f, -1.5f), 20, "Chest", 2,
-                      nullptr)) {
+    if (!CreateChest(chest)) {
         std::printf("chest.x did not load from %s\n", g_modelsDir.c_str());
         return;
     }

@@ -13,13 +13,14 @@
 #include "common/settings.h"
 #include "d3dx/release.h"
 #include "frame/camera.h"
-#include "frame/chest_frame.h"
-#include "frame/world_label.h"
+#include "frame/chest.h"
+#include "frame/world_object_draw.h"
 #include "graphics/device.h"
 #include "shell/load_graphics.h"
 #include "tests/d3dx/device_fixture.h"
 #include "tests/world/mesh_spy.h"
 #include "tests/world/model_fixture.h"
+#include "world/chest.h"
 #include "world/graphics_objects.h"
 
 namespace {
@@ -114,7 +115,7 @@ std::string ChestOnDevice::s_why;
 TEST_F(ChestOnDevice, RigidMeshesDrawFromTheBindPoseWithTheirFramesMatrix) {
     WriteModel("rigid.x", model_test::kRigidThreeMaterials);
     WorldObject box;
-    ASSERT_TRUE(box.Create("rigid.x", identity_, D3DXVECTOR3(0, 0, 0), 1, "Box", 0, nullptr));
+    ASSERT_TRUE(box.Create("rigid.x", identity_, D3DXVECTOR3(0, 0, 0), 1, "Box", kStillObject, nullptr));
     BoneMeshContainer* c = FirstContainer(box.Root);
     ASSERT_NE(nullptr, c);
     ASSERT_EQ(3u, c->Textures.size());
@@ -151,7 +152,7 @@ TEST_F(ChestOnDevice, RigidMeshesDrawFromTheBindPoseWithTheirFramesMatrix) {
 TEST_F(ChestOnDevice, SkinnedMeshesAreSkinnedAtEveryDraw) {
     WriteModel("chest.x", model_test::ShippedChest());
     WorldObject chest;
-    ASSERT_TRUE(chest.Create("chest.x", identity_, D3DXVECTOR3(0, 0, 0), 20, "Chest", 2, nullptr));
+    ASSERT_TRUE(chest.Create("chest.x", identity_, D3DXVECTOR3(0, 0, 0), 20, "Chest", kChestObject, nullptr));
     BoneMeshContainer* c = FirstContainer(chest.Root);
     ASSERT_NE(nullptr, c);
     ASSERT_NE(nullptr, c->pSkinInfo);
@@ -175,7 +176,7 @@ TEST_F(ChestOnDevice, SkinnedMeshesAreSkinnedAtEveryDraw) {
 TEST_F(ChestOnDevice, BonesWithoutFramesAreDrawnInTheBindPose) {
     WriteModel("ghosts.x", model_test::kUnmatchedBones);
     WorldObject ghosts;
-    ASSERT_TRUE(ghosts.Create("ghosts.x", identity_, D3DXVECTOR3(0, 0, 0), 1, "Ghosts", 0, nullptr));
+    ASSERT_TRUE(ghosts.Create("ghosts.x", identity_, D3DXVECTOR3(0, 0, 0), 1, "Ghosts", kStillObject, nullptr));
     LookAtPlane(-1.0f, -1.0f, 3.0f, 3.0f);  // the unit square spans the middle third
     std::vector<DWORD> pixels = Draw(ghosts);
     EXPECT_NE(kClearRgb, At(pixels, kWidth / 2, kHeight / 2)) << "drawn";
@@ -232,7 +233,7 @@ protected:
         D3DXMATRIX world;
         D3DXMatrixTranslation(&world, 0.0f, -40.0f, 0.0f);  // the model out of view
         WorldObject* chest = new WorldObject();
-        chest->Create(file, world, D3DXVECTOR3(0.0f, 40.0f, 0.0f), 20, "Chest", 2, nullptr);
+        chest->Create(file, world, D3DXVECTOR3(0.0f, 40.0f, 0.0f), 20, "Chest", kChestObject, nullptr);
         return chest;
     }
 };
@@ -282,9 +283,9 @@ TEST_F(CaptionOnDevice, AChestWithoutItsModelDrawsNothing) {
     delete chest;
 }
 
-// After start-up the chest holds the eleven start items in order, then nine free slots, allows
-// both bulk transfers, and the list that carried the items is empty again; the player's inventory
-// is the left panel. Last, since start-up leaves its objects on the device.
+// After start-up the chest holds its start items in order, then free slots, and allows both bulk
+// transfers; the player's inventory is the left panel. Last, since start-up leaves its objects on
+// the device.
 class StartUp : public ChestOnDevice {};
 
 TEST_F(StartUp, FillsTheChest) {
@@ -293,30 +294,22 @@ TEST_F(StartUp, FillsTheChest) {
     ASSERT_NE(nullptr, g_chest->Root) << "the shipped chest.x loads";
     ASSERT_NE(nullptr, g_chest->Container);
     const Inventory& inventory = *g_chest->Container;
-    struct Slot {
-        const char* name;
-        uint32_t count;  // 0: as in the catalogue
-    };
-    const Slot slots[] = {{"Family Heirloom", 0}, {"Beieein", 0},      {"From Olvenne", 0},
-                          {"Water Bottle", 8},    {"Cheese Slice", 15}, {"Bread", 15},
-                          {"Wooden Sword", 0},    {"Iron Sword", 0},    {"Wooden Short Bow", 0},
-                          {"Wooden Hunting Bow", 0}, {"Gold", 300}};
     ASSERT_EQ(20u, inventory.slots.size());
-    for (size_t i = 0; i < 11; ++i) {
-        SCOPED_TRACE(slots[i].name);
-        const Item* catalogue = FindCatalogueItem(slots[i].name);
+    for (int i = 0; i < kChestStartItemCount; ++i) {
+        const ChestStartItem& s = kChestStartItems[i];
+        SCOPED_TRACE(s.name);
+        const Item* catalogue = FindCatalogueItem(s.name);
         ASSERT_NE(nullptr, catalogue);
         EXPECT_FALSE(inventory.slots[i].empty);
-        EXPECT_EQ(slots[i].name, inventory.slots[i].name);
-        EXPECT_EQ(slots[i].count ? slots[i].count : catalogue->count, inventory.slots[i].count);
+        EXPECT_EQ(s.name, inventory.slots[i].name);
+        EXPECT_EQ(s.count ? s.count : catalogue->count, inventory.slots[i].count);
     }
-    for (size_t i = 11; i < 20; ++i) EXPECT_TRUE(inventory.slots[i].empty) << "slot " << i;
+    for (size_t i = kChestStartItemCount; i < 20; ++i) EXPECT_TRUE(inventory.slots[i].empty) << "slot " << i;
     EXPECT_EQ(11, inventory.occupied);
     EXPECT_EQ("Chest", inventory.title);
     EXPECT_TRUE(inventory.storeAllEnabled);
     EXPECT_TRUE(inventory.lootAllEnabled);
     EXPECT_FALSE(inventory.open);
-    EXPECT_TRUE(g_chestStartItems.empty());
     EXPECT_EQ(50u, g_playerInventory.slots.size());
     EXPECT_FALSE(g_playerInventory.isRightPanel);
     EXPECT_EQ(Stopped, g_chest->Mode);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/world/model_fixture.h"
+#include "world/chest.h"
 #include "world/skinning.h"
 
 namespace {
@@ -171,8 +172,7 @@ protected:
         savedModelsDir_ = g_modelsDir;
         g_modelsDir = ".";
         models_.Write("chest.x", text_);
-        ASSERT_TRUE(chest_.Create("chest.x", model_test::ChestWorld(), D3DXVECTOR3(-3.2f, 2.0f, -1.5f), 20, "Chest", 2,
-                                  nullptr));
+        ASSERT_TRUE(CreateChest(chest_));
         container_ = model_test::FirstContainer(chest_.Root);
         ASSERT_NE(nullptr, container_);
         ASSERT_EQ(192u, container_->SourceMesh->GetNumVertices()) << "one mesh vertex per file vertex";

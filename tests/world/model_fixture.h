@@ -121,15 +121,6 @@ private:
     std::vector<std::string> paths_;
 };
 
-// The chest's placement at start-up.
-inline D3DXMATRIX ChestWorld() {
-    D3DXMATRIX scaling, rotation, translation;
-    D3DXMatrixScaling(&scaling, 0.6f, 0.6f, 0.6f);
-    D3DXMatrixRotationY(&rotation, -2.6f);
-    D3DXMatrixTranslation(&translation, -6.0f, 71.3f, -5.0f);
-    return scaling * rotation * translation;
-}
-
 // The game's loader, counting every record it hands out and every one given back, by address.
 // failFrameAt / failContainerAt make that create call (0-based) fail as an exhausted allocator
 // does, so that a load fails part way.

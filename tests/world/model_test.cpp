@@ -10,14 +10,15 @@
 
 #include "d3dx/object.h"  // LiveD3DXObjects
 #include "tests/world/model_fixture.h"
+#include "world/chest.h"
 #include "world/skinning.h"
 
 namespace {
 
-using model_test::ChestWorld;
 using model_test::FirstContainer;
 
-const D3DXVECTOR3 kChestOffset(-3.2f, 2.0f, -1.5f);
+D3DXMATRIX ChestWorld() { return ChestPlacement(); }
+const D3DXVECTOR3 kChestOffset = ChestAnchorOffset();
 
 std::vector<Item> Items(int n) {
     std::vector<Item> items;
@@ -55,11 +56,10 @@ protected:
     long baseline_ = 0;
 };
 
-TEST_F(ModelObject, CreateMakesTheChestAsStartUpDoes) {
+TEST_F(ModelObject, CreateChestMakesItAsStartUpDoes) {
     WriteModel("chest.x", model_test::ShippedChest());
-    const std::vector<Item> items = Items(11);
     WorldObject chest;
-    ASSERT_TRUE(chest.Create("chest.x", ChestWorld(), kChestOffset, 20, "Chest", 2, &items));
+    ASSERT_TRUE(CreateChest(chest));
 
     ASSERT_NE(nullptr, chest.Root);
     ASSERT_NE(nullptr, chest.AnimController);
@@ -71,7 +71,7 @@ TEST_F(ModelObject, CreateMakesTheChestAsStartUpDoes) {
     EXPECT_DOUBLE_EQ(1.5, chest.AnimationPeriod) << "7200 ticks at 4800 per second";
     EXPECT_EQ(0.0, chest.AnimationTime);
     EXPECT_EQ(Stopped, chest.Mode) << "the chest rests closed";
-    EXPECT_EQ(2, chest.Kind);
+    EXPECT_EQ(kChestObject, chest.Kind);
     EXPECT_EQ("Chest", chest.Name);
     const D3DXMATRIX world = ChestWorld();
     EXPECT_EQ(0, std::memcmp(&chest.World, &world, sizeof world));
@@ -79,11 +79,12 @@ TEST_F(ModelObject, CreateMakesTheChestAsStartUpDoes) {
     EXPECT_NEAR(72.5f, chest.PositionY(), 1e-3);
     EXPECT_NEAR(-5.219f, chest.PositionZ(), 1e-3);
 
+    // With its items as a new game has them (tests/world/chest_test.cpp looks at them closely).
     ASSERT_NE(nullptr, chest.Container);
     ASSERT_EQ(20u, chest.Container->slots.size());
+    EXPECT_EQ(11, chest.Container->occupied);
     EXPECT_EQ("Chest", chest.Container->title);
-    for (int i = 0; i < 11; ++i) EXPECT_EQ(items[i].name, chest.Container->slots[i].name) << "slot " << i;
-    for (int i = 11; i < 20; ++i) EXPECT_TRUE(chest.Container->slots[i].empty) << "slot " << i;
+    EXPECT_TRUE(chest.Container->lootAllEnabled);
 
     // Posed as the file gives it, and each bone bound to its frame's matrix.
     BoneFrame* lid = Find(chest, "Lid");
@@ -99,7 +100,7 @@ TEST_F(ModelObject, CreateMakesTheChestAsStartUpDoes) {
     EXPECT_EQ(&lid->CombinedTransform, c->BoneMatrixPtrs[1]);
 
     // Creating again replaces the model and the items; nothing of the first is left over.
-    ASSERT_TRUE(chest.Create("chest.x", ChestWorld(), kChestOffset, 5, "Crate", 0, nullptr));
+    ASSERT_TRUE(chest.Create("chest.x", ChestWorld(), kChestOffset, 5, "Crate", kStillObject, nullptr));
     EXPECT_EQ(5u, chest.Container->slots.size());
     EXPECT_EQ(std::vector<std::string>{"Open"}, chest.AnimationNames);
 }
@@ -107,9 +108,12 @@ TEST_F(ModelObject, CreateMakesTheChestAsStartUpDoes) {
 TEST_F(ModelObject, KindDecidesTheFirstMode) {
     WriteModel("chest.x", model_test::ShippedChest());
     const struct {
-        std::int8_t kind;
+        ObjectKind kind;
         AnimationMode mode;
-    } cases[] = {{0, Stopped}, {1, LoopForward}, {2, Stopped}, {5, Stopped}};
+    } cases[] = {{kStillObject, Stopped},
+                 {kLoopingObject, LoopForward},
+                 {kChestObject, Stopped},
+                 {static_cast<ObjectKind>(5), Stopped}};  // a kind the game does not know
     for (const auto& c : cases) {
         WorldObject object;
         object.Create("chest.x", ChestWorld(), kChestOffset, 20, "Thing", c.kind, nullptr);
@@ -122,7 +126,7 @@ TEST_F(ModelObject, KindDecidesTheFirstMode) {
 TEST_F(ModelObject, AnimationSetsAreSelectedInControllerOrder) {
     WriteModel("sets.x", model_test::kTwoAnimationSets);
     WorldObject object;
-    ASSERT_TRUE(object.Create("sets.x", ChestWorld(), kChestOffset, 1, "Arm", 0, nullptr));
+    ASSERT_TRUE(object.Create("sets.x", ChestWorld(), kChestOffset, 1, "Arm", kStillObject, nullptr));
     EXPECT_EQ((std::vector<std::string>{"Rest", "Wave"}), object.AnimationNames);
     EXPECT_EQ(0, object.CurrentAnimation);
     EXPECT_DOUBLE_EQ(2.0, object.AnimationPeriod);
@@ -155,7 +159,7 @@ TEST_F(ModelObject, TheLastSetOfAGivenNameWins) {
         ID3DXKeyframedAnimationSet* set = nullptr;
         ASSERT_EQ(S_OK, D3DXCreateKeyframedAnimationSet("Dup", 4800.0, D3DXPLAY_LOOP, 1, 0, nullptr, &set));
         D3DXKEY_VECTOR3 keys[2] = {{0.0f, D3DXVECTOR3(0, 0, 0)}, {static_cast<float>(ticks), D3DXVECTOR3(1, 0, 0)}};
-        set->RegisterAnimationSRTKeys("Arm", 0, 0, 2, nullptr, nullptr, keys, nullptr);
+        set->RegisterAnimationSRTKeys("Arm", kStillObject, 0, 2, nullptr, nullptr, keys, nullptr);
         object.AnimController->RegisterAnimationSet(set);
         set->Release();
     }
@@ -175,20 +179,20 @@ TEST_F(ModelObject, SlotCountsOutsideOneTo127AreRefused) {
     for (int slots : {0, -1, 200, 255, -128}) {
         SCOPED_TRACE(slots);
         WorldObject object;
-        EXPECT_FALSE(object.Create("chest.x", ChestWorld(), kChestOffset, static_cast<std::int8_t>(slots), "Chest", 2,
-                                   nullptr));
+        EXPECT_FALSE(object.Create("chest.x", ChestWorld(), kChestOffset, static_cast<std::int8_t>(slots), "Chest",
+                                   kChestObject, nullptr));
         EXPECT_EQ(nullptr, object.Container);
         EXPECT_EQ(nullptr, object.Root);
     }
     WorldObject object;
-    ASSERT_TRUE(object.Create("chest.x", ChestWorld(), kChestOffset, 127, "Chest", 2, nullptr));
+    ASSERT_TRUE(object.Create("chest.x", ChestWorld(), kChestOffset, 127, "Chest", kChestObject, nullptr));
     EXPECT_EQ(127u, object.Container->slots.size());
-    EXPECT_FALSE(object.Create("chest.x", ChestWorld(), kChestOffset, static_cast<std::int8_t>(130), "Chest", 2,
-                               nullptr));
+    EXPECT_FALSE(object.Create("chest.x", ChestWorld(), kChestOffset, static_cast<std::int8_t>(130), "Chest",
+                               kChestObject, nullptr));
     ASSERT_NE(nullptr, object.Container);
     EXPECT_EQ(127u, object.Container->slots.size());
     EXPECT_NE(nullptr, object.Root);
-    ASSERT_TRUE(object.Create("chest.x", ChestWorld(), kChestOffset, 1, "Chest", 2, nullptr));
+    ASSERT_TRUE(object.Create("chest.x", ChestWorld(), kChestOffset, 1, "Chest", kChestObject, nullptr));
     EXPECT_EQ(1u, object.Container->slots.size());
 }
 
@@ -197,7 +201,7 @@ TEST_F(ModelObject, SlotCountsOutsideOneTo127AreRefused) {
 TEST_F(ModelObject, AMissingModelLeavesTheObjectOutOfTheWorld) {
     const std::vector<Item> items = Items(11);
     WorldObject object;
-    EXPECT_FALSE(object.Create("chest.x", ChestWorld(), kChestOffset, 20, "Chest", 2, &items));
+    EXPECT_FALSE(object.Create("chest.x", ChestWorld(), kChestOffset, 20, "Chest", kChestObject, &items));
     EXPECT_EQ(nullptr, object.Root);
     EXPECT_EQ(nullptr, object.AnimController);
     EXPECT_EQ(-1, object.CurrentAnimation);
@@ -216,7 +220,7 @@ TEST_F(ModelObject, AMissingModelLeavesTheObjectOutOfTheWorld) {
 TEST_F(ModelObject, BonesWithoutFramesSkinWithTheIdentity) {
     WriteModel("ghosts.x", model_test::kUnmatchedBones);
     WorldObject object;
-    ASSERT_TRUE(object.Create("ghosts.x", ChestWorld(), kChestOffset, 1, "Ghosts", 0, nullptr));
+    ASSERT_TRUE(object.Create("ghosts.x", ChestWorld(), kChestOffset, 1, "Ghosts", kStillObject, nullptr));
     BoneMeshContainer* c = FirstContainer(object.Root);
     ASSERT_NE(nullptr, c);
     ASSERT_EQ(2u, c->BoneMatrixPtrs.size());
@@ -251,7 +255,7 @@ TEST_F(ModelObject, ReleaseGivesBackEverythingTheModelHolds) {
     WriteModel("rigid.x", model_test::kRigidThreeMaterials);
     {
         WorldObject chest;
-        ASSERT_TRUE(chest.Create("chest.x", ChestWorld(), kChestOffset, 20, "Chest", 2, nullptr));
+        ASSERT_TRUE(chest.Create("chest.x", ChestWorld(), kChestOffset, 20, "Chest", kChestObject, nullptr));
         EXPECT_GT(LiveD3DXObjects(), baseline_);
         chest.ReleaseModel();
         EXPECT_EQ(baseline_, LiveD3DXObjects());
@@ -263,7 +267,7 @@ TEST_F(ModelObject, ReleaseGivesBackEverythingTheModelHolds) {
     }
     {
         WorldObject still;
-        ASSERT_TRUE(still.Create("rigid.x", ChestWorld(), kChestOffset, 3, "Box", 0, nullptr));
+        ASSERT_TRUE(still.Create("rigid.x", ChestWorld(), kChestOffset, 3, "Box", kStillObject, nullptr));
         EXPECT_EQ(nullptr, still.AnimController);
         EXPECT_EQ(nullptr, still.CurrentAnimationSet);
         EXPECT_EQ(-1, still.CurrentAnimation);

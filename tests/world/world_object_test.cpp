@@ -1,6 +1,4 @@
-// World objects: the chest exists before start-up runs, placement puts the anchor point through
-// the model's scale, rotation and translation (the chest's real placement lands where its caption
-// and reach test expect it), and the container holds its start items in order.
+// World objects: the reach test's boundaries, and the container holds its source items in order.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,42 +10,32 @@
 
 namespace {
 
-TEST(WorldObject, TheChestExistsBeforeStartUpAndRestsClosed) {
-    ASSERT_NE(nullptr, g_chest);
-    EXPECT_EQ(Stopped, g_chest->Mode);
-    EXPECT_EQ(nullptr, g_chest->Container);
-    EXPECT_EQ(0.0f, g_chest->PositionX());
-}
-
-// Start-up's placement: scale 0.6, rotation -2.6 about y, then (-6, 71.3, -5); anchor offset
-// (-3.2, 2.0, -1.5) in the model's own space.
-TEST(WorldObject, PlacementPutsTheAnchorThroughTheWorldMatrix) {
-    D3DXMATRIX scaling, rotation, translation;
-    D3DXMatrixScaling(&scaling, 0.6f, 0.6f, 0.6f);
-    D3DXMatrixRotationY(&rotation, -2.6f);
-    D3DXMatrixTranslation(&translation, -6.0f, 71.3f, -5.0f);
-    D3DXMATRIX world = scaling * rotation * translation;
-
-    WorldObject chest;
-    chest.PlaceAt(world, D3DXVECTOR3(-3.2f, 2.0f, -1.5f));
-
-    // The offset by hand: scaled, turned by a about y (left-handed, so x' = x cos a + z sin a and
-    // z' = z cos a - x sin a), moved.
-    double c = std::cos(-2.6), s = std::sin(-2.6);
-    double ox = -3.2 * 0.6, oy = 2.0 * 0.6, oz = -1.5 * 0.6;
-    double x = ox * c + oz * s - 6.0, y = oy + 71.3, z = oz * c - ox * s - 5.0;
-    EXPECT_NEAR(x, chest.PositionX(), 1e-4);
-    EXPECT_NEAR(y, chest.PositionY(), 1e-4);
-    EXPECT_NEAR(z, chest.PositionZ(), 1e-4);
-    EXPECT_NEAR(-3.891, chest.PositionX(), 1e-3);
-    EXPECT_NEAR(72.5, chest.PositionY(), 1e-3);
-    EXPECT_NEAR(-5.219, chest.PositionZ(), 1e-3);
-
-    EXPECT_EQ(0, std::memcmp(&world, &chest.World, sizeof world)) << "the model is drawn with the world matrix";
-    EXPECT_EQ(D3DXVECTOR3(-3.2f, 2.0f, -1.5f), chest.AnchorOffset);
-    // The anchor matrix keeps the world's orientation and scale: only the offset moves it.
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 4; ++col) EXPECT_FLOAT_EQ(world.m[row][col], chest.Anchor.m[row][col]);
+// Every comparison fails only on a strictly greater distance: 4.5 away along any axis is within
+// reach, the next float beyond 4.5 is not, and a point within 4.5 on every axis can still be too far.
+TEST(WorldObject, ExactlyTheRadiusAwayIsWithinReach) {
+    // Coordinates small enough that every sum below is exact in float.
+    const float o[3] = {2.0f, 1.0f, -3.0f};
+    WorldObject object;
+    D3DXMATRIX place;
+    D3DXMatrixTranslation(&place, o[0], o[1], o[2]);
+    object.PlaceAt(place, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    const float beyond = std::nextafter(4.5f, 5.0f);
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float sign : {1.0f, -1.0f}) {
+            SCOPED_TRACE(::testing::Message() << "axis " << axis << " sign " << sign);
+            float at[3] = {o[0], o[1], o[2]};
+            float past[3] = {o[0], o[1], o[2]};
+            at[axis] += sign * 4.5f;
+            past[axis] += sign * beyond;
+            ASSERT_EQ(4.5f, std::fabs(o[axis] - at[axis]));
+            ASSERT_GT(std::fabs(o[axis] - past[axis]), 4.5f);
+            EXPECT_TRUE(object.IsWithinReach(4.5f, at[0], at[1], at[2]));
+            EXPECT_FALSE(object.IsWithinReach(4.5f, past[0], past[1], past[2]));
+        }
+    }
+    EXPECT_TRUE(object.IsWithinReach(4.5f, o[0] + 2.5f, o[1] + 2.5f, o[2] - 2.5f)) << "4.33 away";
+    EXPECT_FALSE(object.IsWithinReach(4.5f, o[0] + 3.2f, o[1] - 3.2f, o[2])) << "4.53 away";
+    EXPECT_FALSE(object.IsWithinReach(4.5f, o[0] + 3.0f, o[1] + 3.0f, o[2] + 3.0f)) << "5.20 away";
 }
 
 TEST(WorldObject, ContainerHoldsTheSourceItemsFirstThenFreeSlots) {

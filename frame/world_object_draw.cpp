@@ -1,7 +1,7 @@
-// The object drawing step of the play frame (see chest_frame.h): playback, model, caption.
-#include "frame/chest_frame.h"
+// The object drawing step of the play frame (see world_object_draw.h): playback, model, caption.
+#include "frame/world_object_draw.h"
 
-#include "frame/world_label.h"
+#include "frame/chest.h"
 #include "graphics/device.h"
 #include "text2d/draw_2d.h"
 #include "world/world_object.h"

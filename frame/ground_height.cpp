@@ -1,16 +1,8 @@
-// Ground height below a point and the chest step of the play frame (see ground_reach.h).
-#include "frame/ground_reach.h"
-
-#include "modes/modes.h"
-#include "modes/player.h"
-#include "world/world_object.h"
-
-bool g_chestPromptShown = false;
+// Ground height below a point (see ground_height.h).
+#include "frame/ground_height.h"
 
 // A miss returns this far below the origin so that the eye height, ground + 10, stays put.
 static const float kMissDrop = 10.0f;
-
-static const float kChestReach = 4.5f;
 
 float GroundHeightBelow(D3DXVECTOR3 origin, D3DXVECTOR3 direction, ID3DXMesh* mesh, D3DXMATRIX world) {
     D3DXMATRIX inverse;
@@ -26,18 +18,4 @@ float GroundHeightBelow(D3DXVECTOR3 origin, D3DXVECTOR3 direction, ID3DXMesh* me
     HRESULT hr = D3DXIntersect(mesh, &meshOrigin, &meshDirection, &hit, &face, &u, &v, &distance, nullptr, nullptr);
     if (FAILED(hr) || !hit) return origin.y - kMissDrop;
     return origin.y - distance;
-}
-
-void ChestInteraction(bool fHeld) {
-    if (g_playerModel != 1) return;
-    // A chest without a container has nothing to open: its model did not load, so it is not in
-    // the world at all.
-    bool inReach = g_chest && g_chest->Container &&
-                   g_chest->IsWithinReach(kChestReach, g_playerX, g_playerY - kOrbitPointBelowEye, g_playerZ, true);
-    if (!inReach || OverlayOpen()) {
-        g_chestPromptShown = false;
-        return;
-    }
-    if (fHeld) OpenChestView(*g_chest);
-    g_chestPromptShown = true;
 }

@@ -1,4 +1,4 @@
-// World captions and the chest without its model: where the caption of an object lands (text by
+// The chest's caption and the chest without its model: where an object's caption lands (text by
 // kind, a bar of 10 pixels per character centred on the projected point 1.2 above the object, the
 // text rectangle over it), the point behind the camera that puts it off screen, and a chest whose
 // model file is missing, which F cannot open and which shows no caption.
@@ -8,9 +8,11 @@
 #include <string>
 
 #include "common/paths.h"
-#include "frame/world_label.h"
+#include "frame/camera.h"
+#include "frame/chest.h"
 #include "modes/modes.h"
 #include "tests/frame/play_state.h"
+#include "world/chest.h"
 
 namespace {
 
@@ -40,8 +42,8 @@ TEST_F(Caption, ProjectionUsesTheWholeScreenAndHidesWhatIsBehind) {
     const Case cases[] = {
         {"straight ahead: the centre", {0, 0, 10}, 640, 400},
         {"up the edge of the view: the top", {0, 10 * 0.41421356f, 10}, 640, 0},
-        {"beyond the far plane", {0, 0, 2000}, kOffScreen, kOffScreen},
-        {"behind the camera", {0, 0, -10}, kOffScreen, kOffScreen},
+        {"beyond the far plane", {0, 0, 2000}, kOffScreenPoint, kOffScreenPoint},
+        {"behind the camera", {0, 0, -10}, kOffScreenPoint, kOffScreenPoint},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -57,7 +59,7 @@ TEST_F(Caption, ProjectionUsesTheWholeScreenAndHidesWhatIsBehind) {
 TEST_F(Caption, TheChestsCaptionIsCentredAboveIt) {
     WorldObject chest;
     chest.Name = "Chest";
-    chest.Kind = 2;
+    chest.Kind = kChestObject;
     Place(chest, 0.0f, -1.2f, 10.0f);  // 1.2 above it is the screen's centre
     CaptionLayout c = LayOutCaption(chest);
     EXPECT_STREQ("Chest (F)", c.text);
@@ -73,10 +75,13 @@ TEST_F(Caption, TheChestsCaptionIsCentredAboveIt) {
 TEST_F(Caption, KindDecidesTheTextAndTheLengthTheBar) {
     struct Case {
         const char* name;
-        std::int8_t kind;
+        ObjectKind kind;
         const char* text;
     };
-    const Case cases[] = {{"Chest", 0, "Chest"}, {"Barrel", 1, "Barrel"}, {"Box", 2, "Box (F)"}, {"", 2, " (F)"}};
+    const Case cases[] = {{"Chest", kStillObject, "Chest"},
+                          {"Barrel", kLoopingObject, "Barrel"},
+                          {"Box", kChestObject, "Box (F)"},
+                          {"", kChestObject, " (F)"}};
     for (const Case& k : cases) {
         WorldObject object;
         object.Name = k.name;
@@ -89,7 +94,7 @@ TEST_F(Caption, KindDecidesTheTextAndTheLengthTheBar) {
     // A name longer than the caption buffer is cut at 63 characters, never written past it.
     WorldObject longName;
     longName.Name = std::string(100, 'x');
-    longName.Kind = 2;
+    longName.Kind = kChestObject;
     EXPECT_EQ(63u, std::strlen(LayOutCaption(longName).text));
 }
 
@@ -97,7 +102,7 @@ TEST_F(Caption, KindDecidesTheTextAndTheLengthTheBar) {
 TEST_F(Caption, BehindTheCameraTheCaptionIsFarOffScreen) {
     WorldObject chest;
     chest.Name = "Chest";
-    chest.Kind = 2;
+    chest.Kind = kChestObject;
     Place(chest, 0.0f, 0.0f, -10.0f);
     CaptionLayout c = LayOutCaption(chest);
     EXPECT_EQ(-1045, c.barLeft);
@@ -115,7 +120,7 @@ TEST(ChestWithoutModel, FDoesNothing) {
     WorldObject chest;
     D3DXMATRIX world;
     D3DXMatrixTranslation(&world, 2.0f, 8.0f, -4.0f);
-    EXPECT_FALSE(chest.Create("chest.x", world, D3DXVECTOR3(0, 0, 0), 20, "Chest", 2, nullptr));
+    EXPECT_FALSE(chest.Create("chest.x", world, D3DXVECTOR3(0, 0, 0), 20, "Chest", kChestObject, nullptr));
     g_modelsDir = savedModelsDir;
     WorldObject* savedChest = g_chest;
     g_chest = &chest;

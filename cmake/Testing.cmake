@@ -8,6 +8,13 @@
 # KESTRANE_SKIP_CODE: the exit code of a test that could not judge (77); a script test that may
 #   skip part of its cases exits with it and prints a "skipped: why" line per part, and its
 #   registration sets SKIP_RETURN_CODE to it.
+# kestrane_add_script_test(NAME name SCRIPT file.sh | COMMAND program ... [ARGS arg ...]
+#                          [TIMEOUT seconds] [LABELS label ...] [MAY_SKIP] [RUN_SERIAL]
+#                          [ENVIRONMENT VAR=value ...] [WORKING_DIRECTORY dir])
+#   Any other test: a shell script (SCRIPT, run with bash) or a program (COMMAND) with its
+#   arguments. TIMEOUT is its own bound (without one, ctest's --timeout applies); MAY_SKIP: it
+#   may exit KESTRANE_SKIP_CODE, after a "skipped: why" line, and is then counted as skipped;
+#   LABELS "host" marks a test that reads files on the host and needs no Wine.
 # kestrane_add_fuzzer(NAME name SOURCES a.cpp ... LIBS lib ...)
 #   A libFuzzer target, built only with KESTRANE_FUZZ.
 
@@ -75,4 +82,36 @@ function(kestrane_add_fuzzer)
   add_executable(${F_NAME} ${F_SOURCES})
   target_compile_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS} -fsanitize=fuzzer)
+endfunction()
+
+function(kestrane_add_script_test)
+  cmake_parse_arguments(T "MAY_SKIP;RUN_SERIAL" "NAME;SCRIPT;TIMEOUT;WORKING_DIRECTORY"
+                        "COMMAND;ARGS;LABELS;ENVIRONMENT" ${ARGN})
+  if(T_SCRIPT)
+    set(command bash ${T_SCRIPT})
+  elseif(T_COMMAND)
+    set(command ${T_COMMAND})
+  else()
+    message(FATAL_ERROR "kestrane_add_script_test(${T_NAME}): SCRIPT or COMMAND is needed")
+  endif()
+  if(T_WORKING_DIRECTORY)
+    add_test(NAME ${T_NAME} COMMAND ${command} ${T_ARGS} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${command} ${T_ARGS})
+  endif()
+  if(T_TIMEOUT)
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  endif()
+  if(T_LABELS)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+  if(T_MAY_SKIP)
+    set_tests_properties(${T_NAME} PROPERTIES SKIP_RETURN_CODE ${KESTRANE_SKIP_CODE})
+  endif()
+  if(T_RUN_SERIAL)
+    set_tests_properties(${T_NAME} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+  if(T_ENVIRONMENT)
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
 endfunction()

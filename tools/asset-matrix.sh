@@ -13,8 +13,9 @@
 #
 # Usage: tools/asset-matrix.sh [--exe EXE] [--jobs N] [--reduced] [--only REGEX] [--out DIR]
 #                              [--report FILE]
-#   --exe     the game to run (default: the x86_64 build, made once in out/asset-matrix/build;
-#             an i686 Kestrane.exe runs where the host runs 32-bit programs)
+#   --exe     the game to run (default: the x86_64 game of the release build the other tools
+#             share, out/win-x86_64-release; an i686 Kestrane.exe runs where the host runs 32-bit
+#             programs)
 #   --jobs    runs at the same time, each on its own Xvfb and Wine prefixes (default 1)
 #   --reduced one damaged file per kind of file, in two runs (what the test command runs); each
 #             must also be named on the debug channel
@@ -27,7 +28,9 @@
 # several files at once, each judged on its own). Exit status 0 when every run passed.
 set -u
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-out="${KESTRANE_OUT:-$ROOT/out}/asset-matrix"
+root=$ROOT
+source "$ROOT/tools/builds.sh"
+out="$(kb_out)/asset-matrix"
 exe=""
 jobs=1
 reduced=0
@@ -230,11 +233,9 @@ out="$(cd "$out" && pwd)"
 [ -n "$report" ] || report="$out/report.md"
 
 if [ -z "$exe" ] && [ "$report_only" = 0 ]; then
-    build="$out/build"
+    build=$(kb_dir win x86_64 release)
     echo "asset-matrix: building the x86_64 game in $build" >&2
-    cmake -S "$ROOT" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-x86_64.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DKESTRANE_TESTS=OFF >"$out/build.log" 2>&1 &&
-        cmake --build "$build" -j2 --target Kestrane >>"$out/build.log" 2>&1 ||
+    kb_build "$build" Kestrane >"$out/build.log" 2>&1 ||
         { echo "asset-matrix: the build failed, see $out/build.log" >&2; exit 1; }
     exe="$build/shell/Kestrane.exe"
 fi

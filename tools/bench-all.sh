@@ -15,16 +15,16 @@
 # the Windows build, bench_intersect (ray casts, search tree against a plain loop).
 # tools/bench-package.sh is not run: it measures the release zips of tools/package.sh, not
 # these build folders.
-# The benchmarks are built optimised in out/win64-release and out/win32-release, configured as
-# tools/bench-startup.sh configures them (build log in FOLDER.build.log); bench_intersect in
-# out/native-release. KESTRANE_OUT moves out/. The i686 build runs natively where the host runs
+# The benchmarks are built in the release builds of tools/builds.sh, out/win-x86_64-release and
+# out/win-i686-release, which tools/bench-startup.sh, tools/run.sh and tools/package.sh share
+# (build log in FOLDER.build.log); bench_intersect in out/native-x86_64-release (the host's
+# architecture). KESTRANE_OUT moves out/. The i686 build runs natively where the host runs
 # 32-bit programs; where it does so only under QEMU's emulator (tools/emu32.sh), both sides of
 # each of its ratios run under the emulator, so only its ratios mean anything, and it takes the
 # --quick counts (a frame there takes some 40 times longer). Where no 32-bit program runs, only
 # x86_64 runs.
 set -u
 root="$(cd "$(dirname "$0")/.." && pwd)"
-out="${KESTRANE_OUT:-$root/out}"
 quick=0 which=both
 for arg in "$@"; do
     case $arg in
@@ -34,6 +34,7 @@ for arg in "$@"; do
     esac
 done
 source "$root/tools/emu32.sh"
+source "$root/tools/builds.sh"
 source "$root/tools/harness/harness.sh"
 
 say() { echo "bench-all: $*"; }
@@ -51,7 +52,7 @@ WINDOWS_BENCHES=(
 STARTUP_RUNS_FULL=5 STARTUP_RUNS_QUICK=2
 INTERSECT_RAYS_FULL=2000 INTERSECT_RAYS_QUICK=500
 
-build_folder() { [ "$1" = x86_64 ] && echo "$out/win64-release" || echo "$out/win32-release"; }
+build_folder() { kb_dir win "$1" release; }
 
 # ---- which builds run, and how ----
 
@@ -59,10 +60,11 @@ archs=()      # the builds that run
 declare -A emulated=() why_not=()
 [ "$which" != i686 ] && archs+=(x86_64)
 if [ "$which" != x86_64 ]; then
-    why32=$(bash "$root/tools/detect-32bit.sh")
-    case $? in
-        0) archs+=(i686) emulated[i686]=0; say "i686: $why32" ;;
-        2)
+    ke_detect
+    why32=$KE_32BIT_WHY
+    case $KE_32BIT in
+        native) archs+=(i686) emulated[i686]=0; say "i686: $why32" ;;
+        emulated)
             # The binfmt entry must stay while this script's own Wine processes run; the tools it
             # calls take their own hold.
             if ke_enter; then
@@ -93,15 +95,14 @@ declare -A built=()   # "ARCH TARGET" of every benchmark that built
 build_windows() {
     local arch=$1 build entry target status=0 result
     build=$(build_folder "$arch")
-    mkdir -p "$out"
     say "building the benchmarks ($arch, Release) in $build (log in $build.build.log)"
     {
-        cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \
-            -DCMAKE_BUILD_TYPE=Release || status=$?
+        # Configured once, then each target on its own.
+        KB_NICE=10 kb_build "$build" help >/dev/null || status=$?
         if [ "$status" = 0 ]; then
             for entry in "${WINDOWS_BENCHES[@]}" bench_startup_win; do
                 target=${entry%% *}
-                nice -n 10 cmake --build "$build" -j2 --target "$target"
+                KB_NICE=10 kb_build "$build" "$target"
                 result=$?
                 if [ "$result" = 0 ]; then echo "built $target"; else [ "$status" = 0 ] && status=$result; fi
             done
@@ -199,11 +200,10 @@ fi
 
 # bench_intersect is a Linux program: the same figures whatever the Windows build, so it runs once.
 heading "bench_intersect (native Linux, once)"
-native="$out/native-release"
+native=$(kb_dir native "$(kb_host_arch)" release)
 say "building bench_intersect (Release) in $native (log in $native.build.log)"
 {
-    cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=Release &&
-        nice -n 10 cmake --build "$native" -j2 --target bench_intersect
+    KB_NICE=10 kb_build "$native" bench_intersect
     echo "rc=$?"
 } >"$native.build.log" 2>&1
 if tail -n 1 "$native.build.log" | grep -qx 'rc=0'; then

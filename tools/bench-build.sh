@@ -1,29 +1,27 @@
 # The start the benchmark tools share; source it after setting `root` and `out`.
 #   bench_build TARGET SUBFOLDER [x86_64 | i686 | BUILD_FOLDER]
-#       builds the benchmark TARGET optimised in out/win64-release (x86_64, the default) or
-#       out/win32-release (i686), its log in FOLDER.build.log, or takes it from BUILD_FOLDER
-#       as it is; sets BENCH_EXE to BUILD/tests/SUBFOLDER/TARGET.exe. Exits when there is none.
+#       builds the benchmark TARGET in the release build of tools/builds.sh, out/win-x86_64-release
+#       (x86_64, the default) or out/win-i686-release (i686), its log in FOLDER.build.log, or takes
+#       it from BUILD_FOLDER as it is; sets BENCH_EXE to BUILD/tests/SUBFOLDER/TARGET.exe. Exits
+#       when there is none.
 #   bench_hold_32bit
 #       for a 32-bit BENCH_EXE, finds out how this host runs it and, under QEMU's emulator
 #       (tools/emu32.sh), holds the emulator's registration until bench_release_32bit; sets
 #       BENCH_EMULATED to 1 there, else 0. Exits where no 32-bit program runs.
 source "$root/tools/emu32.sh"
+source "$root/tools/builds.sh"
 BENCH_EMULATED=0
 bench_held_emulation=0
 
 bench_build() {
     local target=$1 subfolder=$2 which=${3:-x86_64} build arch
     case $which in
-        x86_64) build="$out/win64-release" arch=x86_64 ;;
-        i686) build="$out/win32-release" arch=i686 ;;
+        x86_64 | i686) arch=$which build=$(kb_dir win "$which" release) ;;
         *) build=$which arch="" ;;
     esac
     if [ -n "$arch" ]; then
-        mkdir -p "$out"
         echo "bench: building $target ($arch, Release) in $build (log in $build.build.log)"
-        { cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \
-              -DCMAKE_BUILD_TYPE=Release &&
-          nice -n 10 cmake --build "$build" -j2 --target "$target"; } >"$build.build.log" 2>&1 ||
+        KB_NICE=10 kb_build "$build" "$target" >"$build.build.log" 2>&1 ||
             { tail -n 30 "$build.build.log"; echo "bench: the build failed" >&2; exit 1; }
     fi
     BENCH_EXE="$build/tests/$subfolder/$target.exe"
@@ -32,12 +30,11 @@ bench_build() {
 
 bench_hold_32bit() {
     [ "$(kw_pe_bits "$BENCH_EXE")" = 32 ] || return 0
-    local why
-    why=$(bash "$root/tools/detect-32bit.sh")
-    case $? in
-        0) ;;
-        2) ke_enter || exit 1; bench_held_emulation=1 BENCH_EMULATED=1; echo "bench: 32-bit under the emulator ($why)" ;;
-        *) echo "bench: the 32-bit build cannot run here ($why)" >&2; exit 1 ;;
+    ke_detect
+    case $KE_32BIT in
+        native) ;;
+        emulated) ke_enter || exit 1; bench_held_emulation=1 BENCH_EMULATED=1; echo "bench: 32-bit under the emulator ($KE_32BIT_WHY)" ;;
+        *) echo "bench: the 32-bit build cannot run here ($KE_32BIT_WHY)" >&2; exit 1 ;;
     esac
 }
 

@@ -11,8 +11,8 @@
 # 2) and to the later uses; over the whole session the median, the 99th percentile and the worst
 # frame after the first second (goal: 99th percentile at most 1.5 x the median).
 #   tools/bench-frames.sh [x86_64 | i686 | BUILD_FOLDER] [--passes N] [--frames N] [--plant-stall MS]
-# Without a build folder it builds the benchmark in out/win64-release (x86_64) or
-# out/win32-release (i686), optimised, as tools/bench-startup.sh does. The i686 build runs where
+# Without a build folder it builds the benchmark in out/win-x86_64-release (x86_64) or
+# out/win-i686-release (i686), optimised, as tools/bench-startup.sh does. The i686 build runs where
 # the host runs 32-bit programs, also under QEMU's emulator (tools/emu32.sh): there a frame takes
 # seconds and only the ratios mean something.
 #   --passes N        passes through the steps (default 3: one first use, two later ones)

@@ -7,10 +7,12 @@
 #   tools/bench-package.sh [RUNS]      (default 3)
 set -u
 root="$(cd "$(dirname "$0")/.." && pwd)"
-out="${KESTRANE_OUT:-$root/out}"
+source "$root/tools/emu32.sh"
+source "$root/tools/builds.sh"
 runs=${1:-3}
-if bash "$root/tools/detect-32bit.sh" >/dev/null; then arch=i686 platform=win32; else arch=x86_64 platform=win64; fi
-build="$out/package-$arch"
+ke_detect
+if [ "$KE_32BIT" = native ]; then arch=i686 platform=win32; else arch=x86_64 platform=win64; fi
+build=$(kb_dir win "$arch" release)
 zip=$(ls "$build"/dist/Kestrane-*-"$platform".zip 2>/dev/null | head -n 1)
 [ -n "$zip" ] && [ -f "$build/shell/Kestrane.exe" ] || { echo "bench: no $arch package: run tools/package.sh $arch" >&2; exit 1; }
 

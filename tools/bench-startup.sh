@@ -8,8 +8,8 @@
 # two times to the first presented frame: when Present returned, and when the device was done
 # drawing it (Wine's device thread draws behind the game's back; first draws compile shaders).
 #   tools/bench-startup.sh [RUNS] [x86_64 | i686 | BUILD_FOLDER]     (default 5, x86_64)
-# Without a build folder it configures and builds the benchmark in out/win64-release (x86_64) or
-# out/win32-release (i686), optimised, with the tests. The i686 build runs where the host runs
+# Without a build folder it configures and builds the benchmark in out/win-x86_64-release (x86_64) or
+# out/win-i686-release (i686), optimised, with the tests. The i686 build runs where the host runs
 # 32-bit programs, also under QEMU's emulator (tools/emu32.sh), there some 40 times slower.
 # "Wine before the process" is the time from starting Wine's loader to the process's creation;
 # it is not part of the other figures, which count from the creation.

@@ -1,5 +1,5 @@
 # Running 32-bit programs on a kernel that executes none, through QEMU's user-mode emulator.
-# Sourced by tools/detect-32bit.sh, tools/setup.sh, tools/test.sh and tools/run.sh.
+# Sourced by tools/detect-32bit.sh, tools/setup.sh, tools/test.sh, tools/run.sh and the benchmarks.
 #
 # Some x86_64 kernels have their 32-bit emulation switched off ("32-bit emulation disabled"), so
 # neither the 32-bit Wine nor our i686 game can start there. The kernel's binfmt_misc can hand
@@ -16,6 +16,8 @@
 #                           to enter registers it, the last to leave removes it, so the host's
 #                           other programs see it as it was.
 #   ke_run CMD...           CMD between ke_enter and ke_leave, with its exit code
+#   ke_detect               how this host runs 32-bit programs, from tools/detect-32bit.sh: sets
+#                           KE_32BIT to native, emulated or none and KE_32BIT_WHY to its line
 # KESTRANE_QEMU_DIR (default ~/.kestrane-qemu) holds the unpacked package files.
 
 KE_BINFMT=/proc/sys/fs/binfmt_misc
@@ -160,6 +162,15 @@ ke_run() {
     status=$?
     ke_leave
     return "$status"
+}
+
+ke_detect() {
+    KE_32BIT_WHY=$(bash "$(dirname "${BASH_SOURCE[0]}")/detect-32bit.sh")
+    case $? in
+        0) KE_32BIT=native ;;
+        2) KE_32BIT=emulated ;;
+        *) KE_32BIT=none ;;
+    esac
 }
 
 # The process that holds the entry: the shell that sourced this file, which outlives its commands.

@@ -20,32 +20,28 @@
 set -u
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/tools/fuzz-seeds.sh"
+source "$root/tools/builds.sh"
 seconds=${1:-600}
 shift $(($# > 0 ? 1 : 0))
-out="${KESTRANE_OUT:-$root/out}"
+out=$(kb_out)
 long="$out/fuzz-long"
-build_dir="$long/build"
+# The fuzz build of tools/test.sh's fuzz stage in its release form: optimised as libFuzzer's own
+# guide suggests (several times the executions per second), with the assertions kept.
+build_dir=$(kb_dir fuzz "$(kb_host_arch)" release)
 max_len=${KESTRANE_FUZZ_MAX_LEN:-8192}
 nice_run() { nice -n 19 "$@"; }
 
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "usage: $0 [SECONDS] [fuzz_target...]" >&2; exit 2; }
 mkdir -p "$long"
 
-# The fuzz build of tools/test.sh's fuzz stage, optimised as libFuzzer's own guide suggests
-# (several times the executions per second), with the assertions kept.
-if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-    nice_run cmake -S "$root" -B "$build_dir" -DKESTRANE_FUZZ=ON -DKESTRANE_SANITIZE=ON \
-        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= \
-        -DCMAKE_C_FLAGS="-O1 -g" -DCMAKE_CXX_FLAGS="-O1 -g" >"$long/configure.log" 2>&1 ||
-        { cat "$long/configure.log"; exit 1; }
-fi
+KB_NICE=19 kb_build "$build_dir" help >/dev/null || exit 1
 if [ $# -gt 0 ]; then
     targets=("$@")
 else
     mapfile -t targets < <(cmake --build "$build_dir" --target help | grep -oE 'fuzz_[A-Za-z0-9_]+' | sort -u)
 fi
 [ "${#targets[@]}" -gt 0 ] || { echo "no fuzz targets" >&2; exit 1; }
-nice_run cmake --build "$build_dir" -j2 --target "${targets[@]}" >"$long/build.log" 2>&1 ||
+KB_NICE=19 kb_build "$build_dir" "${targets[@]}" >"$long/build.log" 2>&1 ||
     { tail -n 40 "$long/build.log"; exit 1; }
 
 # The kept corpus of NAME, minimised anew: the listed seeds go into a fresh folder first, then

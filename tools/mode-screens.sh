@@ -14,7 +14,7 @@ set -u
 source "$(dirname "$0")/harness/harness.sh"
 exe=$1
 kh_use_folders "$2"
-settings=$'[settings]\nresolution_detect=0\nresolution_width=1280\nresolution_height=800\nfullscreen=0\ndebug=0\n'
+settings=$(kh_settings resolution_detect=0 resolution_width=1280 resolution_height=800 fullscreen=0 debug=0)
 
 # Screenshots into OUTDIR/NAME.png until two in a row are identical and CHECK (a command that
 # succeeds when the screen shows the mode) holds; at most 60 tries. Returns 1 if it never did.

@@ -8,10 +8,12 @@
 # The version is the CMake project's. Built twice from the same commit the zips have the same
 # bytes. Needs MinGW-w64 (tools/setup.sh installs it) and python3; no Wine.
 #   tools/package.sh [i686|x86_64 ...]   (default: both)
-# KESTRANE_OUT moves out/ elsewhere.
+# The builds are the release builds of tools/builds.sh (out/win-i686-release, out/win-x86_64-release),
+# which tools/run.sh and the benchmarks share. KESTRANE_OUT moves out/ elsewhere.
 set -u
 root="$(cd "$(dirname "$0")/.." && pwd)"
-out="${KESTRANE_OUT:-$root/out}"
+source "$root/tools/builds.sh"
+out=$(kb_out)
 arches=("$@")
 [ ${#arches[@]} -gt 0 ] || arches=(i686 x86_64)
 
@@ -26,18 +28,11 @@ for arch in "${arches[@]}"; do
         echo "package: no MinGW-w64 compiler for $arch: run tools/setup.sh (as root, or with sudo)" >&2
         exit 1
     fi
-    build="$out/package-$arch"
+    # The release build has -g: it only adds the debug sections that the packaging moves to the
+    # .debug file, and GCC makes the same code with or without it.
+    build=$(kb_dir win "$arch" release)
     echo "package: Release build for $arch in $build"
-    # -g only adds the debug sections that the packaging moves to the .debug file: GCC makes the
-    # same code with or without it.
-    if ! cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \
-            -DCMAKE_BUILD_TYPE=Release -DKESTRANE_TESTS=OFF -DCMAKE_C_FLAGS=-g -DCMAKE_CXX_FLAGS=-g \
-            >"$build.configure.log" 2>&1; then
-        cat "$build.configure.log"
-        status=1
-        continue
-    fi
-    if ! cmake --build "$build" -j2 --target kestrane_package; then
+    if ! kb_build "$build" kestrane_package; then
         echo "package: the $arch build failed" >&2
         status=1
         continue

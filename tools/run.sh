@@ -11,7 +11,8 @@
 # KESTRANE_RUN_SECONDS (default 5) sets the wait before the screenshot; KESTRANE_OUT the output.
 set -u
 root="$(cd "$(dirname "$0")/.." && pwd)"
-out="${KESTRANE_OUT:-$root/out}"
+source "$root/tools/builds.sh"
+out=$(kb_out)
 play=0
 want_i686=0
 for arg in "$@"; do
@@ -27,12 +28,12 @@ source "$root/tools/emu32.sh"
 mkdir -p "$out"
 # The 32-bit game is the one we ship; a host that runs 32-bit programs only under emulation gets
 # the same game built for x86_64 unless asked (--i686), and one that runs none always does.
-why=$(bash "$root/tools/detect-32bit.sh")
-kind=$?
-if [ "$kind" = 0 ]; then
+ke_detect
+why=$KE_32BIT_WHY
+if [ "$KE_32BIT" = native ]; then
     arch=i686
     echo "run: the 32-bit game ($why)"
-elif [ "$kind" = 2 ] && [ "$want_i686" = 1 ]; then
+elif [ "$KE_32BIT" = emulated ] && [ "$want_i686" = 1 ]; then
     arch=i686
     echo "run: the 32-bit game, emulated: expect a window after some seconds, the first frame after"
     echo "run: a minute or so and then a frame every few seconds ($why)"
@@ -44,17 +45,16 @@ elif [ "$want_i686" = 1 ]; then
 else
     arch=x86_64
     echo "run: the 64-bit build of the game, since the 32-bit one cannot run here at full speed ($why)"
-    [ "$kind" = 2 ] && echo "run: tools/run.sh --i686 runs the 32-bit game under the emulator"
+    [ "$KE_32BIT" = emulated ] && echo "run: tools/run.sh --i686 runs the 32-bit game under the emulator"
 fi
-# The player gets an optimised build without the tests, in a folder of its own.
-build="$out/release-$arch"
+# The player gets the optimised game, from the release build the package and the benchmarks
+# share; only the game itself is built.
+build=$(kb_dir win "$arch" release)
 # The build writes to a log, not here: the first one is silent for minutes, so say where to look.
 [ -f "$build/shell/Kestrane.exe" ] ||
     echo "run: building the game in $build (the first build takes a few minutes; progress in $build.build.log)"
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DKESTRANE_TESTS=OFF >/dev/null || exit 1
-cmake --build "$build" -j2 --target Kestrane >"$build.build.log" 2>&1 ||
-    { cat "$build.build.log"; echo "run: the build failed"; exit 1; }
+kb_build "$build" Kestrane >"$build.build.log" 2>&1 ||
+    { tail -n 40 "$build.build.log"; echo "run: the build failed"; exit 1; }
 
 source "$root/tools/harness/harness.sh"
 # The harness stops what it started at exit; the emulator's binfmt entry goes too, when we hold it.
@@ -80,7 +80,7 @@ fi
 echo "run: window \"$(xdotool getwindowname "$KH_WINDOW")\" at $(kh_geometry)"
 kh_focus
 # An emulated game draws its first frame only after a minute or so: wait for it.
-if [ "$arch" = i686 ] && [ "$kind" = 2 ]; then
+if [ "$arch" = i686 ] && [ "$KE_32BIT" = emulated ]; then
     KH_TIMEOUT=300 kh_wait_first_frame || echo "run: no frame yet; the screenshot shows what there is"
 fi
 sleep "${KESTRANE_RUN_SECONDS:-5}"

@@ -98,14 +98,14 @@ if [ "$native" = 1 ] && [ -z "${KESTRANE_NO_I686:-}" ] && [ "$(id -u)" = 0 ]; th
   ke_mount || true
 fi
 
-kind=0
-detected=$("$root/tools/detect-32bit.sh") || kind=$?
-case $kind in
-  0)
+ke_detect
+detected=$KE_32BIT_WHY
+case $KE_32BIT in
+  native)
     ( prepare_prefix 32 )
     echo "setup: ready for both builds (prefixes $(kw_template_prefix 32) and $(kw_template_prefix 64))"
     ;;
-  2)
+  emulated)
     # Wine's first start of a prefix runs a dozen programs: about 20 s under the emulator.
     ( trap ke_leave EXIT; ke_enter && prepare_prefix 32 )
     echo "setup: ready for both builds, the 32-bit one emulated and slow ($detected)"

@@ -18,8 +18,9 @@
 #                      [--seconds N] [--interval SECONDS] [--out DIR] [--idle]
 # --idle leaves the game alone on its play screen and only watches and samples it: what the
 # frames alone cost, to tell from what the play adds.
-# Without --exe it builds and plays the x86_64 build (out/win64); an i686 Kestrane.exe needs the
-# proc_stats.exe of the same build, which is found beside it when not given.
+# Without --exe it builds and plays the x86_64 build of the tests (out/win-x86_64-debug, which
+# tools/test.sh builds too); an i686 Kestrane.exe needs the proc_stats.exe of the same build,
+# which is found beside it when not given.
 set -u
 root="$(cd "$(dirname "$0")/.." && pwd)"
 minutes=10 idle=0 exe="" stats="" seed=20240611 seconds="" interval=60 outdir=""
@@ -38,17 +39,13 @@ while [ $# -gt 0 ]; do
     esac
 done
 duration=${seconds:-$((minutes * 60))}
-out="${KESTRANE_OUT:-$root/out}"
+source "$root/tools/builds.sh"
+out=$(kb_out)
 outdir=${outdir:-$out/soak}
 
 if [ -z "$exe" ]; then
-    build="$out/win64"
-    mkdir -p "$out"
-    if [ ! -f "$build/CMakeCache.txt" ]; then
-        cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" >"$build.configure.log" 2>&1 ||
-            { cat "$build.configure.log"; exit 1; }
-    fi
-    nice -n 10 cmake --build "$build" -j2 --target Kestrane proc_stats >"$build.soak-build.log" 2>&1 ||
+    build=$(kb_dir win x86_64 debug)
+    KB_NICE=10 kb_build "$build" Kestrane proc_stats >"$build.soak-build.log" 2>&1 ||
         { tail -n 40 "$build.soak-build.log"; exit 1; }
     exe="$build/shell/Kestrane.exe"
 fi
@@ -73,7 +70,7 @@ shots="$outdir/shots"
 mkdir -p "$shots"
 RANDOM=$seed
 W=1280 H=800
-settings=$'[settings]\nresolution_detect=0\nresolution_width=1280\nresolution_height=800\nfullscreen=0\ndebug=1\nlog=1\n'
+settings=$(kh_settings resolution_detect=0 resolution_width=1280 resolution_height=800 fullscreen=0 debug=1 log=1)
 problems=()
 problem() { problems+=("$*"); echo "PROBLEM: $*"; }
 say() { printf '[%4d s] %s\n' $((SECONDS - play_start)) "$*"; }
@@ -388,7 +385,8 @@ if kh_alive "$KH_GAME_PID"; then
     kh_close
     [ "$KH_EXIT" = 0 ] || problem "Alt+F4: exit code $KH_EXIT, expected 0"
     # The log is written out at close; its last line is start-up's last step.
-    [ "$(kh_log | tail -n 1 | tr -d '\r')" = sounds ] || problem "the log does not end with \"sounds\""
+    last_step=${KH_START_LOG##*$'\n'}
+    [ "$(kh_log | tail -n 1 | tr -d '\r')" = "$last_step" ] || problem "the log does not end with \"$last_step\""
     audit=$(grep -a 'left after shutdown' "$KH_RUN_DIR/game.stderr" | tr -d '\r')
     [ "$audit" = "Kestrane: left after shutdown: device 0, Direct3D 0, XAudio2 0, DirectInput 0, D3DX objects 0" ] ||
         problem "shutdown count: ${audit:-no line on stderr}"

@@ -15,17 +15,20 @@
 #      its tests; only under QEMU's emulator, the ones in EMULATED_TESTS below; not at all, none.
 #      The i686 tests that do not run are counted as skipped and the reason is printed; its
 #      host-side tests (label "host", such as the imports check) always run.
-# Build folders go to out/ (KESTRANE_OUT overrides). A failed build counts as one failure, and
-# what was built is still tested. KESTRANE_STAGES picks stages, e.g. "native windows";
-# KESTRANE_NO_I686=1 treats the host as one without 32-bit.
+# Build folders go to out/ (KESTRANE_OUT overrides), named and configured by tools/builds.sh:
+# native-, asan- and fuzz-x86_64-debug, win-i686-debug and win-x86_64-debug. A failed build
+# counts as one failure, and what was built is still tested. KESTRANE_STAGES picks stages, e.g.
+# "native windows"; KESTRANE_NO_I686=1 treats the host as one without 32-bit.
 set -u
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/tools/emu32.sh"
 source "$root/tools/fuzz-seeds.sh"
-out="${KESTRANE_OUT:-$root/out}"
+source "$root/tools/builds.sh"
+out=$(kb_out)
 fuzz_seconds="${KESTRANE_FUZZ_SECONDS:-45}"
 stages="${KESTRANE_STAGES:-native asan fuzz windows}"   # a subset while working on one part
 jobs=2
+KB_JOBS=$jobs
 passed=0
 failed=0
 skipped=0
@@ -39,26 +42,6 @@ summary() {
     echo "total time $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s"
     echo "$passed passed, $failed failed, $skipped skipped"
     [ "$failed" -eq 0 ]
-}
-
-configure() {
-    local dir=$1
-    shift
-    cmake -S "$root" -B "$dir" "$@" >"$dir.configure.log" 2>&1 || {
-        cat "$dir.configure.log"
-        return 1
-    }
-}
-
-# build DIR [TARGET...]: keeps going past a failing target, so the rest can still be tested.
-build() {
-    local dir=$1
-    shift
-    if [ $# -gt 0 ]; then
-        cmake --build "$dir" -j"$jobs" --target "$@" -- -k
-    else
-        cmake --build "$dir" -j"$jobs" -- -k
-    fi
 }
 
 # Runs ctest in a build folder (further arguments go to ctest) and adds its counts to the totals.
@@ -113,29 +96,21 @@ count_ctest() {
     ctest --test-dir "$dir" -N "$@" | sed -nE 's/^Total Tests: ([0-9]+)$/\1/p'
 }
 
-# A build with tests: a failed build counts once, and whatever was built is still tested (ctest
-# counts the tests whose executables are missing as failed).
-build_and_test() {
-    local name=$1 dir=$2
-    shift 2
-    mkdir -p "$out"
-    configure "$dir" "$@" || { fail "$name configure"; return 1; }
-    build "$dir" || fail "$name build"
-    run_ctest "$dir"
-}
-
+# A build with tests, KIND native or asan: a failed build counts once, and whatever was built is
+# still tested (ctest counts the tests whose executables are missing as failed).
 native_stage() {
-    local name=$1
-    shift
-    build_and_test "$name" "$out/$name" "$@"
+    local kind=$1 dir
+    dir=$(kb_dir "$kind" "$(kb_host_arch)" debug)
+    kb_build "$dir" || fail "$kind build"
+    [ -f "$dir/CTestTestfile.cmake" ] && run_ctest "$dir"
 }
 
 fuzz_stage() {
-    local dir="$out/fuzz" targets name corpus seeds
-    mkdir -p "$out"
-    # Only the fuzz targets are built here; the unit tests ran in the two stages before.
-    configure "$dir" -DKESTRANE_FUZZ=ON -DKESTRANE_SANITIZE=ON \
-        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ || { fail "fuzz configure"; return; }
+    local dir targets name corpus seeds
+    dir=$(kb_dir fuzz "$(kb_host_arch)" debug)
+    # Only the fuzz targets are built here; the unit tests ran in the two stages before. The
+    # target list comes from the configured folder, so the first build only configures it.
+    kb_build "$dir" help >/dev/null || { fail "fuzz configure"; return; }
     targets=$(cmake --build "$dir" --target help | grep -oE 'fuzz_[A-Za-z0-9_]+' | sort -u | tr '\n' ' ')
     if [ -z "$targets" ]; then
         echo "(no fuzz targets)"
@@ -143,7 +118,7 @@ fuzz_stage() {
     fi
     echo "fuzz targets: $targets"
     # shellcheck disable=SC2086
-    build "$dir" $targets || fail "fuzz build"
+    kb_build "$dir" $targets || fail "fuzz build"
     for name in $targets; do
         local exe
         exe=$(find "$dir" -type f -name "$name" -perm -u+x -print -quit)
@@ -198,10 +173,8 @@ name_filter() {
 
 # One Windows build, configured and built (a failed build counts once).
 windows_build() {
-    local arch=$1 dir=$2
-    configure "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" ||
-        { fail "Windows $arch configure"; return 1; }
-    build "$dir" || fail "Windows $arch build"
+    local arch=$1
+    kb_build "$(kb_dir win "$arch" debug)" || fail "Windows $arch build"
 }
 
 # The i686 tests as this host allows: all of them (native), the table above (emulated), or only
@@ -243,14 +216,12 @@ windows_i686_tests() {
 }
 
 windows_stage() {
-    local dir="$out/win" mode=native
+    local dir win64 mode
+    dir=$(kb_dir win i686 debug)
+    win64=$(kb_dir win x86_64 debug)
     mkdir -p "$out"
-    why32=$(bash "$root/tools/detect-32bit.sh")
-    case $? in
-        0) mode=native ;;
-        2) mode=emulated ;;
-        *) mode=none ;;
-    esac
+    ke_detect
+    mode=$KE_32BIT why32=$KE_32BIT_WHY
     case $mode in
         native) echo "i686 tests under Wine: run ($why32)" ;;
         emulated) echo "i686 tests under Wine: those that fit emulation (${#EMULATED_TESTS[@]} listed; $why32)" ;;
@@ -263,10 +234,10 @@ windows_stage() {
         kh_start_display 1280 800 || exit 1
         # Both builds first: the i686 tests compare their results with the x86_64 build's.
         echo "--- building i686 (the game we ship) and x86_64"
-        windows_build i686 "$dir"
-        windows_build x86_64 "$out/win64"
+        windows_build i686
+        windows_build x86_64
         echo "--- x86_64 tests"
-        [ -f "$out/win64/CTestTestfile.cmake" ] && run_ctest "$out/win64"
+        [ -f "$win64/CTestTestfile.cmake" ] && run_ctest "$win64"
         echo "--- i686 tests ($mode)"
         started_i686=$SECONDS
         [ -f "$dir/CTestTestfile.cmake" ] && windows_i686_tests "$dir" "$mode"
@@ -293,7 +264,7 @@ if wanted native; then
 fi
 if wanted asan; then
     stage "native build with AddressSanitizer and UndefinedBehaviorSanitizer"
-    native_stage asan -DKESTRANE_SANITIZE=ON
+    native_stage asan
 fi
 if wanted fuzz; then
     stage "fuzzers, ${fuzz_seconds} s each"

@@ -22,7 +22,7 @@ rm -f "$capture"
 kh_start_display 1280 800 || exit 1
 bits=$(kw_pe_bits "$exe") || { echo "FAIL: $exe is not a Windows executable"; exit 1; }
 cc_alsa_driver "$bits"
-settings=$'[settings]\nresolution_detect=0\nresolution_width=1280\nresolution_height=800\nfullscreen=0\nlog=1\n'
+settings=$(kh_settings resolution_detect=0 resolution_width=1280 resolution_height=800 fullscreen=0 log=1)
 kh_layout "$work/game" "$exe" "$settings"
 kh_launch || { kh_expect_eq "window" yes no; kh_finish; exit 1; }
 kh_focus

@@ -43,7 +43,7 @@ readonly kLevelTolerance=0.10
 kh_start_display 1280 800 || exit 1
 bits=$(kw_pe_bits "$exe") || { echo "FAIL: $exe is not a Windows executable"; exit 1; }
 cc_alsa_driver "$bits"
-settings=$'[settings]\nresolution_detect=0\nresolution_width=1280\nresolution_height=800\nfullscreen=0\nlog=0\n'
+settings=$(kh_settings resolution_detect=0 resolution_width=1280 resolution_height=800 fullscreen=0 log=0)
 kh_layout "$work/game" "$exe" "$settings"
 
 # reg.exe in the display's private prefix, then its wineserver saved and gone.

@@ -8,7 +8,7 @@ set -u
 source "$(dirname "$0")/../../tools/harness/harness.sh"
 exe=$1
 kh_use_folders "$2"
-settings=$'[settings]\nresolution_detect=0\nresolution_width=1280\nresolution_height=800\nfullscreen=0\ndebug=1\n'
+settings=$(kh_settings resolution_detect=0 resolution_width=1280 resolution_height=800 fullscreen=0 debug=1)
 overlay="220x130+1010+640"   # the statistics panel in the bottom-right corner
 
 # Pixels of the overlay's corner that differ between two screenshots.

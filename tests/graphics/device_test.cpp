@@ -91,13 +91,21 @@ protected:
 
 StartUp StartedDevice::s_startUp;
 
+// InitDirect3D's steps are the "->" lines of a complete start-up's log (its one list, which the
+// scripted player's tests read too).
+std::string InitDirect3DSteps() {
+    std::ifstream in(KESTRANE_SOURCE_DIR "/tools/harness/start-log.txt");
+    std::string line, steps;
+    while (std::getline(in, line)) {
+        if (line.rfind("->", 0) == 0) steps += line + "\n";
+    }
+    return steps;
+}
+
 TEST_F(StartedDevice, LogsEachStepInOrder) {
-    EXPECT_EQ(s_startUp.log, std::string("->create the Direct3D interface\n"
-                                         "->create a device class\n"
-                                         "->turn on the 3D lighting\n"
-                                         "->create an audio voice\n") +
-                                 "->create graphics\n"
-                                 "->create lights\n");
+    const std::string steps = InitDirect3DSteps();
+    ASSERT_FALSE(steps.empty()) << "no steps read from tools/harness/start-log.txt";
+    EXPECT_EQ(s_startUp.log, steps);
 }
 
 // Every render and sampler state of the production table is what the device holds. A reset takes

@@ -14,9 +14,9 @@ source "$(dirname "$0")/../../tools/harness/harness.sh"
 exe=$1
 kh_use_folders "$2"
 # No debug overlay: its figures change every frame and would count as a changed view.
-size=$'resolution_detect=0\nresolution_width=1280\nresolution_height=800\ndebug=0\n'
-full=$'[settings]\nfullscreen=1\n'"$size"
-windowed=$'[settings]\nfullscreen=0\n'"$size"
+size=(resolution_detect=0 resolution_width=1280 resolution_height=800 debug=0)
+full=$(kh_settings fullscreen=1 "${size[@]}")
+windowed=$(kh_settings fullscreen=0 "${size[@]}")
 pixels=$((1280 * 800))
 
 # Pixels that differ by more than 8% between two screenshots, optionally within a region.
@@ -202,7 +202,7 @@ kh_close
 kh_expect_eq "window: exit code after Alt+F4" 0 "$KH_EXIT"
 
 echo "-- full screen at a size the display lacks"
-kh_start_game "$exe" $'[settings]\nfullscreen=1\nresolution_detect=0\nresolution_width=1024\nresolution_height=768\ndebug=0\n'
+kh_start_game "$exe" "$(kh_settings fullscreen=1 resolution_detect=0 resolution_width=1024 resolution_height=768 debug=0)"
 settle "$shots/fallback.png"
 kh_expect_eq "fallback: the window covers the display" "0,0 1280x800" "$(kh_geometry)"
 kh_expect_eq "fallback: the play view fills it" yes "$(yes_no sky_shown "$shots/fallback.png")"
@@ -211,7 +211,7 @@ kh_close
 kh_expect_eq "fallback: exit code after Alt+F4" 0 "$KH_EXIT"
 
 echo "-- Alt+Enter: full screen to a window and back, several times"
-kh_start_game "$exe" $'[settings]\nfullscreen=1\nresolution_detect=0\nresolution_width=1024\nresolution_height=640\ndebug=0\n'
+kh_start_game "$exe" "$(kh_settings fullscreen=1 resolution_detect=0 resolution_width=1024 resolution_height=640 debug=0)"
 settle "$shots/switch_full_start.png"
 kh_expect_eq "switch: the game starts full screen at the display's size" "$full_geometry" "$(kh_geometry)"
 for round in 1 2 3; do switch_round "switch_$round" "$shots/switch_full_start.png"; done
@@ -241,7 +241,7 @@ kh_close
 kh_expect_eq "switch: exit code after Alt+F4" 0 "$KH_EXIT"
 
 echo "-- Alt+Enter from a window to full screen and back"
-kh_start_game "$exe" $'[settings]\nfullscreen=0\nresolution_detect=0\nresolution_width=1024\nresolution_height=640\ndebug=0\n'
+kh_start_game "$exe" "$(kh_settings fullscreen=0 resolution_detect=0 resolution_width=1024 resolution_height=640 debug=0)"
 settle "$shots/switch_from_window_start.png"
 kh_expect_eq "from a window: Alt+Enter makes full screen at the display's size" "$full_geometry" \
     "$(alt_enter_to "$full_geometry")"

@@ -13,7 +13,7 @@ set -u
 source "$(dirname "$0")/../../tools/harness/harness.sh"
 exe=$1
 kh_use_folders "$2"
-settings=$'[settings]\nresolution_detect=0\nresolution_width=1280\nresolution_height=800\nfullscreen=0\ndebug=0\nlog=1\n'
+settings=$(kh_settings resolution_detect=0 resolution_width=1280 resolution_height=800 fullscreen=0 debug=0 log=1)
 # Slow frames: the first one can take a minute and more under emulation.
 KH_TIMEOUT=240
 

@@ -20,11 +20,7 @@ contents() {
     fi
 }
 
-windowed="[settings]
-resolution_detect=0
-resolution_width=640
-resolution_height=480
-fullscreen=0"
+windowed=(resolution_detect=0 resolution_width=640 resolution_height=480 fullscreen=0)
 
 # One start and Alt+F4. Arguments: the case's name; settings.ini ("-": none, "@file": a copy of
 # that file); log.txt before ("-": none); log.txt after ("(none)": absent); the window's X,Y WxH.
@@ -53,22 +49,19 @@ check_run() {
 }
 
 # The start-up log of a complete start, so far as its steps have landed.
-startlog=$'windows\n->create the Direct3D interface\n->create a device class\n->turn on the 3D lighting
-->create an audio voice\n->create graphics\n->create lights\nD3D\nDInput\nfonts\nsounds\n'
+startlog="$KH_START_LOG"$'\n'
 
 kh_start_display 800 600 || exit 1
-check_run "log on, windowed" "$windowed"$'\nlog=1\n' "stale line" "$startlog" "0,0 640x480"
-check_run "log on, full screen at the display's size" $'[settings]\nfullscreen=1\nlog=1\n' - \
+check_run "log on, windowed" "$(kh_settings "${windowed[@]}" log=1)" "stale line" "$startlog" "0,0 640x480"
+check_run "log on, full screen at the display's size" "$(kh_settings fullscreen=1 log=1)" - \
     "$startlog" "0,0 800x600"
-check_run "log off leaves the old log" "$windowed"$'\nlog=0\n' "kept" "kept" "0,0 640x480"
+check_run "log off leaves the old log" "$(kh_settings "${windowed[@]}" log=0)" "kept" "kept" "0,0 640x480"
 check_run "no settings file: desktop size" - - "(none)" "0,0 800x600"
 check_run "binary garbage in settings" "@$(dirname "$0")/data/garbage_settings.ini" - "(none)" "0,0 800x600"
 
 echo "-- no display: the window cannot be created"
 dir="$work/no_display"
-kh_layout "$dir" "$exe" "[settings]
-log=1
-"
+kh_layout "$dir" "$exe" "$(kh_settings log=1)"
 saved_display=$DISPLAY
 unset DISPLAY
 kh_launch
@@ -80,8 +73,8 @@ kh_expect_match "no display: the reason is the log's only line" \
     '^Kestrane: the window could not be created \(error [0-9]+\)'$'\n''x$' "$(cat "$dir/log.txt"; echo x)"
 
 echo "-- full screen at a size the display does not have: full screen at the display's size"
-kh_layout "$work/fallback" "$exe" $'[settings]\nresolution_detect=0\nresolution_width=1000
-resolution_height=700\nfullscreen=1\nlog=1\n'
+kh_layout "$work/fallback" "$exe" "$(kh_settings resolution_detect=0 resolution_width=1000 resolution_height=700 \
+    fullscreen=1 log=1)"
 if kh_launch; then
     kh_wait_first_frame
     kh_expect_eq "fallback: window" "0,0 800x600" "$(kh_geometry)"
@@ -95,7 +88,7 @@ kh_expect_eq "fallback: log.txt keeps its fixed lines" "$(printf '%q' "$startlog
 
 echo "-- no Direct3D device at all: a message box says why and what to try"
 kh_refuse_3d || kh_expect_eq "Wine's renderer without 3D" set "not set"
-kh_layout "$work/no_device" "$exe" $'[settings]\nfullscreen=1\nlog=1\n'
+kh_layout "$work/no_device" "$exe" "$(kh_settings fullscreen=1 log=1)"
 kh_launch
 box=$(kh_read_box "$reader" "Kestrane cannot start")
 kh_expect_match "no device: the box says why" "^Kestrane could not start: the Direct3D device could not be created" "$box"

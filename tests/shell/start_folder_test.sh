@@ -19,7 +19,7 @@ source "$(dirname "$0")/../../tools/harness/harness.sh"
 exe=$1
 ico=$2
 kh_use_folders "$3"
-settings=$'[settings]\nresolution_detect=0\nresolution_width=1280\nresolution_height=800\nfullscreen=0\ndebug=0\nlog=1\n'
+settings=$(kh_settings resolution_detect=0 resolution_width=1280 resolution_height=800 fullscreen=0 debug=0 log=1)
 skipped=0
 immutable=""
 cleanup_folder() { [ -n "$immutable" ] && chattr -i "$immutable" 2>/dev/null; immutable=""; }

@@ -4,7 +4,8 @@
 # configure step (a `tools/soak.sh 2` once stopped at once, writing its configure log into a
 # missing out/). The build itself is not what is tested: a stand-in cmake first in PATH records
 # the call and refuses, which every tool reports as a failed build. Every row is one command in
-# its shortest form; KESTRANE_OUT points into a folder that does not exist.
+# its shortest form; KESTRANE_OUT points into a folder that does not exist. The folders are
+# tools/builds.sh's.
 # Usage: fresh_out_test.sh REPOSITORY
 set -u
 root=$1
@@ -36,14 +37,14 @@ while IFS='|' read -r command folder; do
         sed 's/^/     /' <<<"$said" | tail -n 8
         failures=$((failures + 1))
     fi
-done <<'ROWS'
-soak.sh 1|win64
-bench-startup.sh 1|win64-release
-bench-frames.sh|win64-release
-bench-all.sh x86_64|win64-release
-package.sh x86_64|package-x86_64
-fuzz-long.sh 10 fuzz_xfile|fuzz-long/build
-asset-matrix.sh --reduced|asset-matrix/build
+done <<ROWS
+soak.sh 1|win-x86_64-debug
+bench-startup.sh 1|win-x86_64-release
+bench-frames.sh|win-x86_64-release
+bench-all.sh x86_64|win-x86_64-release
+package.sh x86_64|win-x86_64-release
+fuzz-long.sh 10 fuzz_xfile|fuzz-$(uname -m)-release
+asset-matrix.sh --reduced|win-x86_64-release
 ROWS
 echo "$failures failed"
 [ "$failures" -eq 0 ]

@@ -13,7 +13,7 @@ source "$(dirname "$0")/../../tools/harness/harness.sh"
 exe=$1
 kh_use_folders "$2"
 # No debug overlay: closing the chest view turns it on, and it should not count as motion.
-settings=$'[settings]\nresolution_detect=0\nresolution_width=1280\nresolution_height=800\nfullscreen=0\ndebug=0\n'
+settings=$(kh_settings resolution_detect=0 resolution_width=1280 resolution_height=800 fullscreen=0 debug=0)
 
 # Where the player stands: the chest in reach, to the right of the figure, its caption above it.
 caption_region="180x60+720+400"

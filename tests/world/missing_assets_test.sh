@@ -7,7 +7,7 @@ set -u
 source "$(dirname "$0")/../../tools/harness/harness.sh"
 exe=$1
 kh_use_folders "$2"
-settings=$'[settings]\nresolution_detect=0\nresolution_width=640\nresolution_height=400\nfullscreen=0\nlog=1\n'
+settings=$(kh_settings resolution_detect=0 resolution_width=640 resolution_height=400 fullscreen=0 log=1)
 
 kh_start_display 800 600 || exit 1
 # case name | path removed from the run folder

@@ -12,9 +12,12 @@
 #   kh_refuse_3d                  make this display's Wine refuse every Direct3D device
 #   kh_read_box READER TITLE      print the text of the message box TITLE and press its OK
 #                                 (READER: tests/shell's message_box_reader.exe of the game's build)
+#   kh_settings KEY=VALUE...      print a settings.ini: [settings], then each key=value on its own
+#                                 line, e.g. INI=$(kh_settings resolution_detect=0 fullscreen=0)
 #   kh_layout DIR EXE [INI]       make a run folder: the exe, the contents of assets/, and
-#                                 settings.ini from INI ("-" = no settings file at all; absent =
-#                                 the one from assets/ if any)
+#                                 settings.ini from INI (it ends with a line feed whether INI does
+#                                 or not; "-" = no settings file at all; absent = the one from
+#                                 assets/ if any)
 #   kh_launch                     start the game in that folder; waits for its window
 #   kh_game_process               print the game's own Linux process id (to pause it, read its
 #                                 CPU time or memory)
@@ -28,7 +31,8 @@
 #   kh_close                      Alt+F4 and wait for the exit; KH_EXIT holds the exit code
 #   kh_wait_exit [SECONDS]        wait for the game to end by itself; KH_EXIT as above
 #   kh_log                        print the run folder's log.txt; KH_START_LOG is what a complete
-#                                 start-up writes there
+#                                 start-up writes there (tools/harness/start-log.txt, the one list
+#                                 of those lines, without its last line feed)
 #   kh_console LINE [PAUSE]       one console command as a player types it: backslash (which opens
 #                                 the line and becomes its first character), the text, Enter; then
 #                                 PAUSE seconds (default 0.5) for a frame to run it
@@ -269,8 +273,13 @@ kh_layout() {
     fi
     if [ $# -ge 3 ]; then
         rm -f "$KH_RUN_DIR/settings.ini"
-        [ "$3" = "-" ] || printf '%s' "$3" >"$KH_RUN_DIR/settings.ini"
+        [ "$3" = "-" ] || printf '%s\n' "${3%$'\n'}" >"$KH_RUN_DIR/settings.ini"
     fi
+}
+
+kh_settings() {
+    echo "[settings]"
+    printf '%s\n' "$@"
 }
 
 kh_find_window() {
@@ -402,18 +411,9 @@ kh_close() {
 
 kh_log() { cat "$KH_RUN_DIR/log.txt" 2>/dev/null; }
 
-# Every line of a complete start-up's log, in order.
-KH_START_LOG='windows
-->create the Direct3D interface
-->create a device class
-->turn on the 3D lighting
-->create an audio voice
-->create graphics
-->create lights
-D3D
-DInput
-fonts
-sounds'
+# Every line of a complete start-up's log, in order: the one list of them, which the tests of the
+# log (scripts and tests/graphics/device_test.cpp) all read.
+KH_START_LOG=$(cat "$KH_ROOT/tools/harness/start-log.txt")
 
 kh_at_least() { [ "${1:-0}" -ge "$2" ] && echo yes || echo "no (${1:-nothing} < $2)"; }
 

@@ -120,7 +120,10 @@ kh_expect_eq "no caption while the chest view is open" no "$(caption_shown "$sho
 kill -STOP "$game"
 timeout 10 xdotool key --delay 60 Escape
 kh_expect_eq "the lid moved while closing" 1 "$(shoot_motion "$shots/04_closing" 36)"
-kh_screenshot "$shots/05_closed_again.png"
+# A busy machine may draw no frame for seconds, which the watch above takes for rest: the closed
+# lid is waited for.
+closed_again() { [ "$(chest_changed "$shots/01_closed_in_reach.png" "$shots/05_closed_again.png")" -lt 300 ]; }
+kh_shoot_until 60 "$shots/05_closed_again.png" closed_again
 kh_expect_eq "the lid is back where it started" yes \
     "$(below "$(chest_changed "$shots/01_closed_in_reach.png" "$shots/05_closed_again.png")" 300)"
 kh_expect_eq "caption again, in reach with the view closed" yes "$(caption_shown "$shots/05_closed_again.png")"

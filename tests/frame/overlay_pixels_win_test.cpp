@@ -25,6 +25,7 @@
 #include "graphics/device.h"
 #include "modes/modes.h"
 #include "modes/player.h"
+#include "tests/frame/plain_overlay_win.h"
 #include "tests/graphics/back_buffer.h"
 #include "tests/shell/started_game_win.h"
 #include "text2d/draw_2d.h"
@@ -32,7 +33,6 @@
 namespace {
 
 const D3DCOLOR kSky = 0xFF4D79FF;
-const float kOutline = 0.73333335f;
 
 struct Statistics {
     const char* what;
@@ -67,37 +67,11 @@ void Apply(const Statistics& s) {
     g_cpuUsage2 = static_cast<short>(s.slow);
 }
 
-// The caption and the panel, one call per primitive, positions from the bottom-right corner.
+// The caption and the panel, one call per primitive.
 void PlainOverlay(const Statistics& s) {
-    const int W = g_screenWidth, H = g_screenHeight;
-    DrawText2D(g_versionText, kCourierFont, W - 150, H - 28, 0xFFFFC896, 0, 0, W, H);
-    const int n = s.frames, u = s.fast;
-    const int green = n % 256;
-    DrawLine2D(W - 260, H - 149, static_cast<int>(static_cast<float>(W - 260) + static_cast<float>(n) * 0.7843f),
-               H - 149, 10, static_cast<float>(255 - green) / 255.0f, static_cast<float>(green) / 255.0f, 0.0f, 1.0f);
-    FrameRect2D(static_cast<float>(W - 260), static_cast<float>(H - 144), 200, 10, 1, kOutline, kOutline, 0.0f, 1.0f);
-    for (float m : {252.157f, 236.471f, 212.942f, 181.57f, 103.14f}) {
-        int x = static_cast<int>(static_cast<float>(W) - m);
-        DrawLine2D(x, H - 144, x, H - 154, 1, kOutline, kOutline, 0.0f, 1.0f);
-    }
-    char text[64];
-    std::snprintf(text, sizeof text, "FRU: %i", n);
-    DrawText2D(text, kCourierFont, W - 120, H - 138, 0xFFFFFFFF, 0, 0, W, H);
-    std::snprintf(text, sizeof text, "FPS: %f", static_cast<double>(s.fps));
-    DrawText2D(text, kCourierFont, W - 260, H - 138, 0xFFFFFFFF, 0, 0, W, H);
-    FrameRect2D(static_cast<float>(W - 260), static_cast<float>(H - 68), 200, 54, 1, kOutline, kOutline, 0.0f, 1.0f);
-    std::vector<int> h = History(s.history);
-    for (size_t i = 1; i < h.size(); ++i) {
-        int x0 = W - 260 + 2 * static_cast<int>(i - 1), x1 = W - 260 + 2 * static_cast<int>(i);
-        int y0 = static_cast<int>(static_cast<float>(H - 70) - static_cast<float>(h[i - 1]) * 0.5f);
-        int y1 = static_cast<int>(static_cast<float>(H - 70) - static_cast<float>(h[i]) * 0.5f);
-        DrawLine2D(x0, y0, x1, y1, 1, 0.06666667f, 0.6f, 1.0f, 1.0f);
-    }
-    int red = (2 * u) % 256;
-    DrawLine2D(W - 260, H - 58, static_cast<int>(static_cast<float>(W - 258) + static_cast<float>(u) * 0.5f), H - 58, 10,
-               static_cast<float>(red) / 255.0f, static_cast<float>(255 - red) / 255.0f, 0.0f, 1.0f);
-    std::snprintf(text, sizeof text, "CPU usage: %d%%", s.slow);
-    DrawText2D(text, kCourierFont, W - 260, H - 48, 0xFFFFFFFF, 0, 0, W, H);
+    DrawText2D(g_versionText, kCourierFont, g_screenWidth - 150, g_screenHeight - 28, 0xFFFFC896, 0, 0, g_screenWidth,
+               g_screenHeight);
+    plain_overlay::Draw(s.frames, s.fps, History(s.history), s.fast, s.slow);
 }
 
 void GameOverlay(const Statistics& s) {

@@ -57,12 +57,13 @@ struct Loop {
     std::vector<double> sliceRates;
 };
 
-// Runs the loop for one slice of about `seconds` after a few frames of warm-up.
+// Runs the loop for one slice of about `seconds`, and at least 10 frames, after a few frames of
+// warm-up.
 static void RunSlice(Loop* loop, double seconds) {
     for (int i = 0; i < 5; ++i) loop->frame();
     int frames = 0;
     double start = Now(), elapsed = 0.0;
-    while (elapsed < seconds) {
+    while (elapsed < seconds || frames < 10) {
         PumpMessages();
         loop->frame();
         ++frames;

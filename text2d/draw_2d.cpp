@@ -110,15 +110,43 @@ void DrawTransformedSprite(ID3DXSprite* sprite, const D3DXMATRIX& transform, IDi
 
 // The line object draws from one shared pair of points.
 static D3DXVECTOR2 s_linePoints[2];
+// Inside BeginLines2D .. EndLines2D the line object stays begun.
+static bool s_linesBegun = false;
+
+void BeginLines2D() {
+    if (!g_line || s_linesBegun) return;
+    s_linesBegun = SUCCEEDED(g_line->Begin());
+}
+
+void EndLines2D() {
+    if (!s_linesBegun) return;
+    g_line->End();
+    s_linesBegun = false;
+}
+
+// A Begin of the line object reads back and sets its device states and its End writes them
+// back: in a batch that happens once for all its lines, not once per line.
+static void StrokeLine(const D3DXVECTOR2* points, int count, int width, D3DCOLOR colour) {
+    g_line->SetWidth(static_cast<float>(width));
+    if (s_linesBegun) {
+        g_line->Draw(points, static_cast<DWORD>(count), colour);
+        return;
+    }
+    g_line->Begin();
+    g_line->Draw(points, static_cast<DWORD>(count), colour);
+    g_line->End();
+}
 
 void DrawLine2D(int x1, int y1, int x2, int y2, int width, float r, float g, float b, float a) {
     if (!g_line) return;
     s_linePoints[0] = D3DXVECTOR2(static_cast<float>(x1), static_cast<float>(y1));
     s_linePoints[1] = D3DXVECTOR2(static_cast<float>(x2), static_cast<float>(y2));
-    g_line->SetWidth(static_cast<float>(width));
-    g_line->Begin();
-    g_line->Draw(s_linePoints, 2, PackColour(r, g, b, a));
-    g_line->End();
+    StrokeLine(s_linePoints, 2, width, PackColour(r, g, b, a));
+}
+
+void DrawPolyline2D(const D3DXVECTOR2* points, int count, int width, float r, float g, float b, float a) {
+    if (!g_line || !points || count < 2) return;
+    StrokeLine(points, count, width, PackColour(r, g, b, a));
 }
 
 // A rectangle is one line as thick as the rectangle is high, through its middle.
@@ -127,13 +155,34 @@ void FillRect2D(float x, float y, int width, int height, float r, float g, float
     DrawLine2D(Trunc(x), middle, Trunc(x + static_cast<float>(width)), middle, height, r, g, b, a);
 }
 
+// A frame's corners in whole pixels; the bottom edge runs one pixel below y.
+struct FrameEdges {
+    int left, right, top, bottom, below;
+};
+
+static FrameEdges EdgesOf(float x, float y, int width, int height) {
+    return FrameEdges{Trunc(x), Trunc(x + static_cast<float>(width)), Trunc(y - static_cast<float>(height)), Trunc(y),
+                      Trunc(y + 1.0f)};
+}
+
 void FrameRect2D(float x, float y, int width, int height, int lineWidth, float r, float g, float b, float a) {
-    int left = Trunc(x), right = Trunc(x + static_cast<float>(width));
-    int bottom = Trunc(y), top = Trunc(y - static_cast<float>(height));
-    DrawLine2D(left, Trunc(y + 1.0f), right, Trunc(y + 1.0f), lineWidth + 1, r, g, b, a);
-    DrawLine2D(right, bottom, right, top, lineWidth, r, g, b, a);
-    DrawLine2D(right, top, left, top, lineWidth + 1, r, g, b, a);
-    DrawLine2D(left, top, left, bottom, lineWidth, r, g, b, a);
+    FrameEdges e = EdgesOf(x, y, width, height);
+    DrawLine2D(e.left, e.below, e.right, e.below, lineWidth + 1, r, g, b, a);
+    DrawLine2D(e.right, e.bottom, e.right, e.top, lineWidth, r, g, b, a);
+    DrawLine2D(e.right, e.top, e.left, e.top, lineWidth + 1, r, g, b, a);
+    DrawLine2D(e.left, e.top, e.left, e.bottom, lineWidth, r, g, b, a);
+}
+
+void FrameRectAcross2D(float x, float y, int width, int height, int lineWidth, float r, float g, float b, float a) {
+    FrameEdges e = EdgesOf(x, y, width, height);
+    DrawLine2D(e.left, e.below, e.right, e.below, lineWidth + 1, r, g, b, a);
+    DrawLine2D(e.right, e.top, e.left, e.top, lineWidth + 1, r, g, b, a);
+}
+
+void FrameRectDown2D(float x, float y, int width, int height, int lineWidth, float r, float g, float b, float a) {
+    FrameEdges e = EdgesOf(x, y, width, height);
+    DrawLine2D(e.right, e.bottom, e.right, e.top, lineWidth, r, g, b, a);
+    DrawLine2D(e.left, e.top, e.left, e.bottom, lineWidth, r, g, b, a);
 }
 
 void DrawPanel2D(float x, float y, int width, int height, int borderWidth, float r, float g, float b, float a,

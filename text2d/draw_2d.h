@@ -47,8 +47,21 @@ void DrawTransformedSprite(ID3DXSprite* sprite, const D3DXMATRIX& transform, IDi
 inline int Trunc(float v) { return static_cast<int>(v); }
 
 void DrawLine2D(int x1, int y1, int x2, int y2, int width, float r, float g, float b, float a);
+// The points joined in order, each segment as DrawLine2D would draw it between the same two
+// points, in one draw of the device.
+void DrawPolyline2D(const D3DXVECTOR2* points, int count, int width, float r, float g, float b, float a);
+// The lines, rectangles and polylines drawn between these two calls share the line object's one
+// Begin and End, which set and put back its device states. Text may be drawn in between (it sets
+// and puts back its own); an image would be drawn with the line's states.
+void BeginLines2D();
+void EndLines2D();
 void FillRect2D(float x, float y, int width, int height, float r, float g, float b, float a);
 // Horizontal edges are one pixel thicker than vertical ones; the bottom edge lies one below y.
 void FrameRect2D(float x, float y, int width, int height, int lineWidth, float r, float g, float b, float a);
+// FrameRect2D's edges of one kind: the horizontal ones (bottom, then top) and the vertical ones
+// (right, then left). Drawn both, in either order, they make the same frame, as each edge is of one
+// colour; drawn apart, a batch of lines can send the thick and the thin in one draw each.
+void FrameRectAcross2D(float x, float y, int width, int height, int lineWidth, float r, float g, float b, float a);
+void FrameRectDown2D(float x, float y, int width, int height, int lineWidth, float r, float g, float b, float a);
 void DrawPanel2D(float x, float y, int width, int height, int borderWidth, float r, float g, float b, float a,
                  D3DCOLOR borderColour);

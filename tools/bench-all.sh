@@ -9,7 +9,7 @@
 #   bench_draw_win   (tests/d3dx)   texture loading, sprite and mesh drawing against Wine's d3dx9_43
 #   bench_text2d_win (tests/text2d) ID3DXFont text and ID3DXLine against Wine's, the overlay's share
 #   bench_chest_win  (tests/world)  the chest per frame, UpdateSkinnedMesh against Wine's
-#   bench_frame_win  (tests/frame)  bare loop, the play frame written out by hand, RenderFrame
+#   bench_frame_win  (tests/frame)  bare loop, the play frame's draw calls by hand, RenderFrame
 # then tools/bench-startup.sh (start-up against a minimal program), tools/bench-frames.sh where
 # it exists (frame times of a played session), and once, since it is a Linux program whatever
 # the Windows build, bench_intersect (ray casts, search tree against a plain loop).
@@ -313,9 +313,13 @@ row "bench_draw_win: map.x DrawSubset, until drawn, Wine/ours" bench_draw_win ce
 row "bench_text2d_win: DrawTextA, 23 characters, Wine/ours" bench_text2d_win cells '^DrawTextA'
 row "bench_text2d_win: ID3DXLine Begin/Draw/End, Wine/ours" bench_text2d_win cells '^ID3DXLine Begin'
 row "bench_text2d_win: overlay-sized 2D draws / play frame" bench_text2d_win after '^overlay-sized' ' ms = '
-row "bench_text2d_win: the game's debug overlay / play frame" bench_text2d_win after "^the game's debug overlay" ' ms = '
+row "bench_text2d_win: the game's debug overlay / play frame" bench_text2d_win after "^the game's debug overlay [(]" ' ms = '
+row "bench_text2d_win: the overlay, one call a primitive / frame" bench_text2d_win after '^the same overlay, one 2D' ' ms = '
+row "bench_text2d_win: the overlay, ten to a scene / play frame" bench_text2d_win after "^the game's debug overlay, 10" ' ms = '
 row "bench_chest_win: UpdateSkinnedMesh, Wine/ours" bench_chest_win cells '^  Wine/ours'
 row "bench_frame_win: RenderFrame / by hand, frames per second" bench_frame_win after '^[(]c[)] / [(]b[)]' '= '
+row "bench_frame_win: by hand / bare loop" bench_frame_win after '^[(]b[)] / [(]a[)]' '(b) / (a) = '
+row "bench_frame_win: RenderFrame / bare loop" bench_frame_win after '^[(]b[)] / [(]a[)]' '(c) / (a) = '
 row "bench-startup: first frame presented, game / minimal" bench-startup after '^first frame presented:' 'game / minimal = '
 row "bench-startup: first frame drawn, game / minimal" bench-startup after '^first frame drawn:' 'game / minimal = '
 if [ -f "$frames_tool" ]; then

@@ -28,6 +28,8 @@ struct BoneMeshContainer : public D3DXMESHCONTAINER {
     std::vector<D3DXMATRIX*> BoneMatrixPtrs;    // per bone: its frame's CombinedTransform, or null
     std::vector<D3DXMATRIX> BoneOffsetMatrices; // per bone: the skin's offset matrix
     std::vector<D3DXMATRIX> BoneMatrices;       // per bone, per draw: offset x combined
+    std::vector<BYTE> BindPoseVertices;         // SourceMesh's vertices, read at the first skinning
+    std::vector<BYTE> DrawnVertices;            // what the working mesh holds since the last skinning
 };
 
 // The allocator of one load or one teardown; it keeps nothing itself, so a temporary on the

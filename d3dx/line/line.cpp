@@ -1,6 +1,7 @@
 // ID3DXLine (see line.h): a polyline becomes a list of segments in screen pixels; width 1 draws
 // them as a line list, anything wider as one quad (two triangles) per segment, both as
-// pre-transformed coloured vertices through DrawPrimitiveUP.
+// pre-transformed coloured vertices through DrawPrimitiveUP. Between Begin and End, what
+// consecutive Draws make of one kind goes to the device in one draw.
 #include "d3dx/line/line.h"
 
 #include <cmath>
@@ -70,24 +71,28 @@ public:
         if (!m_saved.Save(m_device, kLineStates, sizeof kLineStates / sizeof kLineStates[0]))
             return D3DERR_INVALIDCALL;
         m_begun = true;
+        // The device holds the line's states from here to End, as the gathered Draws are sent
+        // later.
+        ApplyStates(m_antialias);
         return S_OK;
     }
 
     HRESULT STDMETHODCALLTYPE End() override {
         if (!m_begun) return D3DERR_INVALIDCALL;
+        HRESULT hr = Flush();
         m_saved.Restore();
         m_begun = false;
-        return S_OK;
+        return hr;
     }
 
     HRESULT STDMETHODCALLTYPE Draw(const D3DXVECTOR2* v, DWORD count, D3DCOLOR colour) override {
         if (!v || count < 2) return D3DERR_INVALIDCALL;
-        std::vector<ScreenVertex> ends;
+        m_ends.clear();
         for (DWORD i = 0; i + 1 < count; ++i) {
-            ends.push_back({v[i].x, v[i].y, 0.0f, 1.0f, colour});
-            ends.push_back({v[i + 1].x, v[i + 1].y, 0.0f, 1.0f, colour});
+            m_ends.push_back({v[i].x, v[i].y, 0.0f, 1.0f, colour});
+            m_ends.push_back({v[i + 1].x, v[i + 1].y, 0.0f, 1.0f, colour});
         }
-        return Stroke(ends);
+        return Stroke();
     }
 
     HRESULT STDMETHODCALLTYPE DrawTransform(const D3DXVECTOR3* v, DWORD count, const D3DXMATRIX* transform,
@@ -99,13 +104,13 @@ public:
         std::vector<ScreenVertex> points(count);
         std::vector<bool> visible(count);
         for (DWORD i = 0; i < count; ++i) visible[i] = Project(v[i], *transform, vp, colour, &points[i]);
-        std::vector<ScreenVertex> ends;
+        m_ends.clear();
         for (DWORD i = 0; i + 1 < count; ++i) {
             if (!visible[i] || !visible[i + 1]) continue;
-            ends.push_back(points[i]);
-            ends.push_back(points[i + 1]);
+            m_ends.push_back(points[i]);
+            m_ends.push_back(points[i + 1]);
         }
-        return ends.empty() ? S_OK : Stroke(ends);
+        return m_ends.empty() ? S_OK : Stroke();
     }
 
     HRESULT STDMETHODCALLTYPE SetPattern(DWORD pattern) override {
@@ -155,35 +160,57 @@ private:
         return true;
     }
 
-    // Pairs of segment ends, drawn inside Begin/End (its own when the caller has none open).
-    HRESULT Stroke(const std::vector<ScreenVertex>& ends) {
+    // The segment ends in m_ends as the current width draws them: inside the caller's Begin/End
+    // added to what waits to be drawn, which goes first if it is of another kind (line list or
+    // triangles, antialiased or not), so that the device draws everything in the order given;
+    // outside, drawn at once inside a Begin/End of its own.
+    HRESULT Stroke() {
         bool own = !m_begun;
         if (own) {
             HRESULT hr = Begin();
             if (FAILED(hr)) return hr;
         }
-        m_saved.Apply(nullptr, kScreenFvf);
-        m_saved.Override(StateKind::Render, D3DRS_ANTIALIASEDLINEENABLE, m_antialias);
-        HRESULT hr;
-        if (m_width <= 1.0f) {
-            hr = m_device->DrawPrimitiveUP(D3DPT_LINELIST, (UINT)(ends.size() / 2), ends.data(), sizeof(ScreenVertex));
+        bool thin = m_width <= 1.0f;
+        HRESULT hr = S_OK;
+        if (!m_pending.empty() && (m_pendingThin != thin || m_pendingAntialias != m_antialias)) hr = Flush();
+        m_pendingThin = thin;
+        m_pendingAntialias = m_antialias;
+        if (thin) {
+            m_pending.insert(m_pending.end(), m_ends.begin(), m_ends.end());
         } else {
-            std::vector<ScreenVertex> quads = Quads(ends);
-            hr = quads.empty() ? S_OK
-                               : m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, (UINT)(quads.size() / 3), quads.data(),
-                                                           sizeof(ScreenVertex));
+            AppendQuads();
         }
-        if (own) End();
+        if (own) {
+            HRESULT end = End();
+            if (SUCCEEDED(hr)) hr = end;
+        }
         return hr;
     }
 
-    // Each segment widened by half the width to either side; a segment of no length has no side.
-    std::vector<ScreenVertex> Quads(const std::vector<ScreenVertex>& ends) const {
-        std::vector<ScreenVertex> out;
-        out.reserve(ends.size() * 3);
-        for (size_t i = 0; i + 1 < ends.size(); i += 2) {
-            const ScreenVertex& a = ends[i];
-            const ScreenVertex& b = ends[i + 1];
+    // Only what differs from what the device holds is set.
+    void ApplyStates(BOOL antialias) {
+        m_saved.Apply(nullptr, kScreenFvf);
+        m_saved.Override(StateKind::Render, D3DRS_ANTIALIASEDLINEENABLE, antialias);
+    }
+
+    // What waits, in one draw with the line's states.
+    HRESULT Flush() {
+        if (m_pending.empty()) return S_OK;
+        ApplyStates(m_pendingAntialias);
+        HRESULT hr = m_pendingThin ? m_device->DrawPrimitiveUP(D3DPT_LINELIST, (UINT)(m_pending.size() / 2),
+                                                               m_pending.data(), sizeof(ScreenVertex))
+                                   : m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, (UINT)(m_pending.size() / 3),
+                                                               m_pending.data(), sizeof(ScreenVertex));
+        m_pending.clear();
+        return hr;
+    }
+
+    // Each segment of m_ends widened by half the width to either side; a segment of no length has
+    // no side.
+    void AppendQuads() {
+        for (size_t i = 0; i + 1 < m_ends.size(); i += 2) {
+            const ScreenVertex& a = m_ends[i];
+            const ScreenVertex& b = m_ends[i + 1];
             float dx = b.x - a.x, dy = b.y - a.y;
             float length = std::sqrt(dx * dx + dy * dy);
             if (length <= 0.0f) continue;
@@ -192,9 +219,8 @@ private:
             a0.x += nx, a0.y += ny, a1.x -= nx, a1.y -= ny;
             b0.x += nx, b0.y += ny, b1.x -= nx, b1.y -= ny;
             const ScreenVertex corners[6] = {a0, b0, a1, a1, b0, b1};
-            out.insert(out.end(), corners, corners + 6);
+            m_pending.insert(m_pending.end(), corners, corners + 6);
         }
-        return out;
     }
 
     LPDIRECT3DDEVICE9 m_device;
@@ -205,6 +231,10 @@ private:
     BOOL m_glLines = FALSE;
     DWORD m_pattern = 0xFFFFFFFF;
     FLOAT m_patternScale = 1.0f;
+    std::vector<ScreenVertex> m_ends;     // the latest Draw's segments, end after end
+    std::vector<ScreenVertex> m_pending;  // drawn at the next change of kind, or at End
+    bool m_pendingThin = true;
+    BOOL m_pendingAntialias = FALSE;
 };
 
 }  // namespace

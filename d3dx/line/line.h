@@ -2,9 +2,12 @@
 //
 // Used by the game's debug and interface drawing. Width 1 draws a line strip of pre-transformed
 // vertices; wider lines draw each segment as a quad of that width. Begin saves the device states
-// the line changes and End puts them back; Draw outside Begin/End does both itself. Windows only
-// (the native build has no device to draw with). Names, signatures and method order follow the
-// D3DX 9 documentation.
+// the line changes and End puts them back; Draw outside Begin/End does both itself. Between Begin
+// and End the Draws are gathered: consecutive ones of one kind (thin or wide, antialiased or not)
+// reach the device as one draw, at the next change of kind or at End, so the device is asked once
+// per run instead of once per line. Anything else drawn before End lands under the lines still
+// gathered. Windows only (the native build has no device to draw with). Names, signatures and
+// method order follow the D3DX 9 documentation.
 #pragma once
 
 #include "d3dx/platform.h"

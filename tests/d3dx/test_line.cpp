@@ -1,5 +1,6 @@
 // ID3DXLine on a real device under Wine: where a polyline lands in a render target for width 1 and
-// wider lines, DrawTransform through a matrix, the states Begin/End (and a lone Draw) give back,
+// wider lines, the order of Draws gathered between Begin and End, DrawTransform through a matrix,
+// the states Begin/End (and a lone Draw) give back,
 // the stored settings and argument checks.
 #include <gtest/gtest.h>
 
@@ -98,6 +99,44 @@ TEST_F(D3DXLineTest, ColourAndAlphaBlendOverTheTarget) {
     DWORD red = (p[16 * kSize + 32] >> 16) & 0xFF;
     EXPECT_NEAR((int)red, 0x80, 3) << "alpha 0x80 over black";
     EXPECT_EQ(p[16 * kSize + 32] & 0xFFFF, 0u);
+}
+
+// Inside Begin/End the Draws are gathered by kind; whatever the kinds, each lands over the ones
+// drawn before it, as if each had gone to the device at once.
+TEST_F(D3DXLineTest, GatheredDrawsKeepTheirOrder) {
+    struct Stroke {
+        float width;
+        D3DCOLOR colour;
+        D3DXVECTOR2 from, to;
+    };
+    // Across row 32: wide red, thin green over it, wide blue over both at column 40, thin white
+    // over the blue at column 44, and a wide yellow of its own at row 50.
+    const Stroke strokes[] = {
+        {5.0f, 0xFFFF0000, {8, 32}, {56, 32}},  {1.0f, 0xFF00FF00, {8, 32}, {56, 32}},
+        {1.0f, 0xFF00FF00, {20, 8}, {20, 56}},  {7.0f, 0xFF0000FF, {40, 8}, {40, 56}},
+        {1.0f, 0xFFFFFFFF, {44, 8}, {44, 56}},  {3.0f, 0xFFFFFF00, {8, 50}, {56, 50}},
+    };
+    struct Probe {
+        int x, y;
+        DWORD want;
+    } probes[] = {
+        {12, 31, 0xFF0000}, {12, 32, 0x00FF00}, {20, 20, 0x00FF00}, {40, 32, 0x0000FF},
+        {44, 32, 0xFFFFFF}, {44, 50, 0xFFFF00}, {30, 50, 0xFFFF00},
+    };
+    dev_.Clear(0xFF000000);
+    dev_.device()->BeginScene();
+    ASSERT_EQ(line_->Begin(), S_OK);
+    for (const Stroke& s : strokes) {
+        ASSERT_EQ(line_->SetWidth(s.width), S_OK);
+        D3DXVECTOR2 points[] = {s.from, s.to};
+        EXPECT_EQ(line_->Draw(points, 2, s.colour), S_OK);
+    }
+    ASSERT_EQ(line_->End(), S_OK);
+    dev_.device()->EndScene();
+    std::vector<DWORD> p = dev_.Pixels();
+    for (const Probe& probe : probes) {
+        EXPECT_EQ(p[probe.y * kSize + probe.x] & 0xFFFFFF, probe.want) << "at (" << probe.x << ", " << probe.y << ")";
+    }
 }
 
 TEST_F(D3DXLineTest, DrawTransformPlacesClipSpaceThroughTheViewport) {

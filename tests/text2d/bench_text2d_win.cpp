@@ -2,9 +2,13 @@
 //   - ID3DXFont::DrawTextA of a 23-character string in screen font 2, ours against Wine's
 //     d3dx9_43 with a font made from the same values;
 //   - ID3DXLine Begin / Draw (two points) / End, ours against Wine's;
-//   - a debug-overlay-sized frame of the 2D functions (100 texts and 20 lines), and the game's own
-//     debug overlay (DrawDebugOverlay with a full CPU graph), against the play frame (RenderFrame)
-//     they are drawn over.
+//   - a debug-overlay-sized frame of the 2D functions (100 texts and 20 lines), the game's own
+//     debug overlay (DrawDebugOverlay with a full CPU graph) and the same overlay in its plain
+//     form (one 2D call per primitive, as the game drew it before it batched its lines), against
+//     the play frame (RenderFrame) they are drawn over; the game's overlay also ten to a scene (its
+//     own cost, without the one wait for the device that a scene pays, shown by a scene of one
+//     short line), the time the game's thread takes to issue the overlay's calls, and the play
+//     frame with the overlay against the same frame without it.
 // Times are per call (or per frame) until the device has finished the work, median and fastest
 // of the samples, each side sampled in turn. Each side's line is also drawn once and read back,
 // since a library that draws nothing is not doing the same work (Wine's Draw returns E_NOTIMPL).
@@ -29,6 +33,7 @@
 #include "shell/startup.h"
 #include "shell/window.h"
 #include "tests/d3dx/bench_clock.h"
+#include "tests/frame/plain_overlay_win.h"
 #include "tests/graphics/back_buffer.h"
 #include "text2d/draw_2d.h"
 
@@ -92,6 +97,20 @@ int LitPixelsAfter(const std::function<void()>& draw, int y, int x0, int x1) {
     for (int x = x0; x <= x1; ++x) lit += p.At(x, y) ? 1 : 0;
     return lit;
 }
+
+// Milliseconds per call of `work`, 20 calls in one scene, on the game's thread only: the clock
+// stops before the scene ends, and the device finishes afterwards, outside the time.
+double IssueMs(const std::function<void()>& work) {
+    g_device->BeginScene();
+    double start = NowMs();
+    for (int i = 0; i < 20; ++i) work();
+    double ms = (NowMs() - start) / 20;
+    g_device->EndScene();
+    WaitForDevice();
+    return ms;
+}
+
+void PlainOverlay() { plain_overlay::Draw(g_frameCounter, g_fps, g_cpuHistory, g_cpuUsage, g_cpuUsage2); }
 
 // A frame's worth of debug overlay: text rows and separating lines, through the game's own 2D
 // functions.
@@ -189,7 +208,8 @@ int main(int argc, char** argv) {
     g_phaseChanged = false;
     g_skipPresent = false;
     for (int i = 0; i < 10; ++i) RenderFrame();
-    std::vector<double> frameMs, overlayMs, gameOverlayMs;
+    std::vector<double> frameMs, overlayMs, gameOverlayMs, plainOverlayMs, bareFrameMs, stackedOverlayMs, oneLineMs,
+        gameIssueMs, plainIssueMs;
     // A full graph: the overlay at its busiest.
     g_cpuHistory.clear();
     for (int i = 0; i < 100; ++i) g_cpuHistory.push_back((i * 37) % 100);
@@ -199,15 +219,45 @@ int main(int argc, char** argv) {
         RenderFrame();
         WaitForDevice();
         frameMs.push_back(NowMs() - start);
+        // The same frame without the overlay: what the overlay adds to a frame, round trip and all.
+        g_debugMode = false;
+        WaitForDevice();
+        start = NowMs();
+        RenderFrame();
+        WaitForDevice();
+        bareFrameMs.push_back(NowMs() - start);
+        g_debugMode = true;
+        // Ten overlays in one scene: the overlay's own cost, without the wait for the device that
+        // any scene with a draw in it pays once, which a scene of one short line shows.
+        stackedOverlayMs.push_back(SampleMs(DrawDebugOverlay, 10));
+        oneLineMs.push_back(SampleMs([] { DrawLine2D(10, 30, 12, 30, 1, 1.0f, 1.0f, 1.0f, 1.0f); }, 1));
+        // The game's thread alone: how long issuing the calls takes, the device working on its own.
+        gameIssueMs.push_back(IssueMs(DrawDebugOverlay));
+        plainIssueMs.push_back(IssueMs(PlainOverlay));
         overlayMs.push_back(SampleMs(OverlayDraws, 1));
         gameOverlayMs.push_back(SampleMs(DrawDebugOverlay, 1));
+        plainOverlayMs.push_back(SampleMs(
+            PlainOverlay, 1));
     }
     Timing frame = Summarise(frameMs), overlay = Summarise(overlayMs), gameOverlay = Summarise(gameOverlayMs);
+    Timing plainOverlay = Summarise(plainOverlayMs), bareFrame = Summarise(bareFrameMs);
+    Timing stackedOverlay = Summarise(stackedOverlayMs), oneLine = Summarise(oneLineMs);
+    Timing gameIssue = Summarise(gameIssueMs), plainIssue = Summarise(plainIssueMs);
     std::printf("\nplay frame (RenderFrame), median   %8.2f ms\n", frame.median);
     std::printf("overlay-sized 2D draws (100 texts, 20 lines), median %8.2f ms = %.3f of the frame (goal: under 0.1)\n",
                 overlay.median, overlay.median / frame.median);
     std::printf("the game's debug overlay (%zu-point CPU graph), median %8.2f ms = %.3f of the frame (goal: under 0.1)\n",
                 g_cpuHistory.size(), gameOverlay.median, gameOverlay.median / frame.median);
+    std::printf("the same overlay, one 2D call per primitive, median %8.2f ms = %.3f of the frame\n",
+                plainOverlay.median, plainOverlay.median / frame.median);
+    std::printf("a scene of one 2-pixel line, until drawn, median %8.2f ms (the wait any scene with a draw pays)\n",
+                oneLine.median);
+    std::printf("the game's debug overlay, 10 in one scene, per overlay %8.2f ms = %.3f of the frame\n",
+                stackedOverlay.median, stackedOverlay.median / frame.median);
+    std::printf("issuing the overlay's calls on the game's thread, median: %.3f ms, in its plain form %.3f ms\n",
+                gameIssue.median, plainIssue.median);
+    std::printf("play frame without the overlay, median %8.2f ms: the overlay adds %.3f of the frame\n",
+                bareFrame.median, (frame.median - bareFrame.median) / frame.median);
     wineFont->Release();
     wineLine->Release();
     return 0;

@@ -5,8 +5,9 @@
 //
 // 1. The shipped chest, created as start-up does, looping its animation so that every frame has a
 //    new pose: microseconds per frame for the playback step (UpdateAnimation), the skinning of its
-//    mesh (SkinMeshContainer), the whole model draw (DrawFrame: skinning, upload, subsets) and the
-//    game's drawing step with caption (DrawWorldObject), each on the game thread.
+//    mesh (SkinMeshContainer), the whole model draw (DrawFrame: skinning, upload, subsets), the
+//    same draw of a pose already drawn (skinned, not written again) and the game's drawing step
+//    with caption (DrawWorldObject), each on the game thread.
 // 2. ID3DXSkinInfo::UpdateSkinnedMesh on the skinned fixture BCN_Epileptic.X (3 meshes on one
 //    skeleton), each library on its own load of the file, the same bone matrices, from and into
 //    plain memory: microseconds for all three meshes, and Wine's time over ours, after each
@@ -101,9 +102,18 @@ void ChestPerFrame(int n, IDirect3DDevice9* device) {
         draw();
         device->EndScene();
     };
+    // The skinning and the model draw are each called many times over between two playback
+    // steps: forgetting what the working mesh holds makes each call write it, as a new pose does.
     Timing* t = TimeInTurn(n, {
         [&] { chest.UpdateAnimation(identity, 0.04f); },
-        [&] { SkinMeshContainer(*container); },
+        [&] {
+            container->DrawnVertices.clear();
+            SkinMeshContainer(*container);
+        },
+        [&] {
+            container->DrawnVertices.clear();
+            scene([&] { chest.DrawFrame(nullptr, chest.World); });
+        },
         [&] { scene([&] { chest.DrawFrame(nullptr, chest.World); }); },
         [&] { scene([&] { DrawWorldObject(chest, 0.04f, true); }); },
     });
@@ -111,9 +121,10 @@ void ChestPerFrame(int n, IDirect3DDevice9* device) {
                 static_cast<unsigned long>(container->SourceMesh->GetNumVertices()),
                 static_cast<unsigned long>(container->pSkinInfo->GetNumBones()));
     const char* names[] = {"playback step (UpdateAnimation)", "skinning (SkinMeshContainer)",
-                           "model draw (DrawFrame, skinning included)", "drawing step with caption (DrawWorldObject)"};
+                           "model draw (DrawFrame, skinning included)", "model draw, the same pose again",
+                           "drawing step with caption (DrawWorldObject)"};
     std::printf("  %-46s %9s %9s\n", "", "median", "fastest");
-    for (int i = 0; i < 4; ++i) std::printf("  %-46s %9.2f %9.2f\n", names[i], t[i].median, t[i].fastest);
+    for (int i = 0; i < 5; ++i) std::printf("  %-46s %9.2f %9.2f\n", names[i], t[i].median, t[i].fastest);
     g_line->Release();
     g_fontCourier->Release();
     g_line = nullptr;

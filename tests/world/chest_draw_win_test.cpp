@@ -147,9 +147,10 @@ TEST_F(ChestOnDevice, RigidMeshesDrawFromTheBindPoseWithTheirFramesMatrix) {
     EXPECT_GT(Red(wood) - Blue(wood), 20) << "and shows its brown wood, not the grey" << std::hex << wood;
 }
 
-// The chest's skinned mesh is skinned anew at every draw: the bind pose read once, the working
-// copy written once, per draw, also when the pose has not changed.
-TEST_F(ChestOnDevice, SkinnedMeshesAreSkinnedAtEveryDraw) {
+// The chest's skinned mesh is skinned at every draw from its bind pose, read once; the working
+// copy is written at the first draw and then only when the pose has changed, so a chest at rest
+// takes no lock of a buffer the device draws from.
+TEST_F(ChestOnDevice, SkinnedMeshesAreWrittenWhenThePoseChanges) {
     WriteModel("chest.x", model_test::ShippedChest());
     WorldObject chest;
     ASSERT_TRUE(chest.Create("chest.x", identity_, D3DXVECTOR3(0, 0, 0), 20, "Chest", kChestObject, nullptr));
@@ -162,14 +163,23 @@ TEST_F(ChestOnDevice, SkinnedMeshesAreSkinnedAtEveryDraw) {
     c->MeshData.pMesh = working;
 
     LookAtPlane(-6.0f, -1.0f, 6.0f, 4.0f);
-    std::vector<DWORD> pixels;
-    for (int draw = 0; draw < 2; ++draw) pixels = Draw(chest);
-    EXPECT_EQ(2, source->readLocks);
+    std::vector<DWORD> rest;
+    for (int draw = 0; draw < 2; ++draw) rest = Draw(chest);
+    EXPECT_EQ(1, source->readLocks);
     EXPECT_EQ(0, source->writeLocks);
-    EXPECT_EQ(2, working->writeLocks);
+    EXPECT_EQ(1, working->writeLocks) << "the same pose twice";
     EXPECT_TRUE(source->drawnSubsets.empty()) << "the working copy is what is drawn";
     EXPECT_EQ(2 * c->NumAttributeGroups, working->drawnSubsets.size());
-    EXPECT_FALSE(fx_test::FindLit(pixels, kWidth, kHeight, 0x20).Empty());
+    EXPECT_FALSE(fx_test::FindLit(rest, kWidth, kHeight, 0x20).Empty());
+
+    // A quarter of a second into the lid's opening: a new pose, written and drawn.
+    ASSERT_NE(-1, chest.CurrentAnimation) << "the shipped chest has its lid's animation";
+    chest.Mode = PlayForwardOnce;
+    for (int step = 0; step < 6; ++step) chest.UpdateAnimation(identity_, 0.04f);
+    std::vector<DWORD> opening = Draw(chest);
+    EXPECT_EQ(1, source->readLocks) << "the bind pose is read once";
+    EXPECT_EQ(2, working->writeLocks) << "a new pose";
+    EXPECT_NE(rest, opening) << "the lid has moved";
 }
 
 // Bones that name no frame: the mesh is drawn where its bind pose puts it.

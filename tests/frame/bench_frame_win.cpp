@@ -24,9 +24,8 @@
 #include "common/settings.h"
 #include "frame/camera.h"
 #include "frame/frame_stats.h"
-#include "frame/ground_reach.h"
+#include "frame/chest.h"
 #include "frame/render_frame.h"
-#include "frame/world_label.h"
 #include "graphics/device.h"
 #include "modes/modes.h"
 #include "modes/player.h"
@@ -34,6 +33,7 @@
 #include "shell/window.h"
 #include "text2d/draw_2d.h"
 #include "world/graphics_objects.h"
+#include "world/chest.h"
 #include "world/meshes.h"
 #include "world/world_object.h"
 

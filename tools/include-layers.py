@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the game's structure from its own includes and checks that it points down.
 
-Reads every #include "folder/file" of the game's source folders (tests and tools are users of the
-game, not part of it), then prints:
+Reads every #include "folder/file" of the game's source folders (tests, benchmarks and tools are
+users of the game, not part of it), then prints:
   - the edges between layers with how many includes make each one; a layer is one top-level
     folder, and the layer order is the list in layers.txt at the root, bottom first,
   - pairs of modules that need each other (a module is a .h/.cpp pair, folder/name, and needs
@@ -30,7 +30,7 @@ SOURCE_ENDINGS = (".h", ".cpp")
 def game_folders(root):
     return sorted(
         d for d in os.listdir(root)
-        if os.path.isfile(os.path.join(root, d, "CMakeLists.txt")) and d not in ("tests", "tools", "cmake")
+        if os.path.isfile(os.path.join(root, d, "CMakeLists.txt")) and d not in ("tests", "bench", "tools", "cmake")
     )
 
 

@@ -9,7 +9,7 @@
 // is a batch of runs lasting about kSampleMs. Our side runs at the optimisation of the build;
 // Wine's DLL is an optimised build. The goal is Wine/ours >= 2. Run by hand under Wine with an
 // X display:
-//   tools/wine-run.sh <build>/tests/d3dx/bench_draw_win.exe [samples, default 30] [sprites, default 1000]
+//   tools/wine-run.sh <build>/bench/d3dx/bench_draw_win.exe [samples, default 30] [sprites, default 1000]
 #include <objbase.h>
 
 #include <algorithm>
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/d3dx/bench_clock.h"
+#include "bench/d3dx/bench_clock.h"
 #include "tests/d3dx/wine_d3dx.h"
 
 // Wine's ID3DXSprite, every slot in documented order, declared here from the D3DX documentation.

@@ -1,7 +1,7 @@
 // What the chest costs per frame, and our software skinning against the platform's own D3DX
 // (Wine's d3dx9_43.dll), in one run. Prints figures, asserts nothing. Run by hand under Wine with
 // an X display, from a Release build:
-//   tools/wine-run.sh out/<you>-rel64/tests/world/bench_chest_win.exe [samples, default 30]
+//   tools/wine-run.sh out/<you>-rel64/bench/world/bench_chest_win.exe [samples, default 30]
 //
 // 1. The shipped chest, created as start-up does, looping its animation so that every frame has a
 //    new pose: microseconds per frame for the playback step (UpdateAnimation), the skinning of its
@@ -20,10 +20,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "bench/d3dx/bench_clock.h"
 #include "common/paths.h"
 #include "frame/world_object_draw.h"
 #include "graphics/device.h"
-#include "tests/d3dx/bench_clock.h"
 #include "tests/d3dx/wine_d3dx.h"
 #include "world/chest.h"
 #include "world/graphics_objects.h"

@@ -6,7 +6,7 @@
 // A file that one side refuses shows "failed" there and no ratio. Our side runs at the
 // optimisation of the build (CMAKE_BUILD_TYPE); Wine's DLL is an optimised build. Run by hand
 // under Wine with an X display:
-//   tools/wine-run.sh build-<you>/tests/d3dx/bench_load_win.exe [samples per file, default 30]
+//   tools/wine-run.sh build-<you>/bench/d3dx/bench_load_win.exe [samples per file, default 30]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/d3dx/bench_clock.h"
+#include "bench/d3dx/bench_clock.h"
 #include "tests/d3dx/wine_d3dx.h"
 
 namespace {

@@ -1,5 +1,6 @@
-// The clock and the result record the Windows D3DX benchmarks share (bench_load_win,
-// bench_draw_win): milliseconds from the performance counter, and a median with a fastest sample.
+// The clock and the result record the Windows benchmarks share (bench_load_win, bench_draw_win,
+// bench_text2d_win, bench_chest_win): milliseconds from the performance counter, and a median with
+// a fastest sample.
 #pragma once
 
 #include <windows.h>

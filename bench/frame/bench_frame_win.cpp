@@ -10,7 +10,7 @@
 // the goal is (c) at least 0.95 x (b). (b)/(a) and (c)/(a) say how far each is from the bare
 // loop. The three take turns in half-second slices; the spread of the slices' (c)/(b) shows how
 // noisy the machine was. It prints figures and asserts nothing. Run it under Wine with a display:
-//   tools/wine-run.sh out/<build>/tests/frame/bench_frame_win.exe [seconds per loop, default 3]
+//   tools/wine-run.sh out/<build>/bench/frame/bench_frame_win.exe [seconds per loop, default 3]
 #include <windows.h>
 
 #include <algorithm>

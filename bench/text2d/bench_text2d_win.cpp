@@ -14,7 +14,7 @@
 // since a library that draws nothing is not doing the same work (Wine's Draw returns E_NOTIMPL).
 // KESTRANE_LINE_PARTS=1 also times Begin/End and Draw apart. It prints figures and asserts
 // nothing. Run it under Wine with a display:
-//   tools/wine-run.sh out/<build>/tests/text2d/bench_text2d_win.exe [samples, default 15]
+//   tools/wine-run.sh out/<build>/bench/text2d/bench_text2d_win.exe [samples, default 15]
 #include <windows.h>
 
 #include <algorithm>
@@ -23,6 +23,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/d3dx/bench_clock.h"
 #include "common/settings.h"
 #include "frame/debug_overlay.h"
 #include "frame/frame_stats.h"
@@ -32,7 +33,6 @@
 #include "modes/player.h"
 #include "shell/startup.h"
 #include "shell/window.h"
-#include "tests/d3dx/bench_clock.h"
 #include "tests/frame/plain_overlay_win.h"
 #include "tests/graphics/back_buffer.h"
 #include "text2d/draw_2d.h"

@@ -5,11 +5,11 @@
 #   tools/bench-all.sh [--quick] [x86_64 | i686 | both]      (default: both)
 # --quick takes fewer samples and runs (a few minutes in all, to try the command out).
 # The Windows benchmarks, each on both builds, under Wine on one private Xvfb:
-#   bench_load_win   (tests/d3dx)   our .x loads against Wine's d3dx9_43
-#   bench_draw_win   (tests/d3dx)   texture loading, sprite and mesh drawing against Wine's d3dx9_43
-#   bench_text2d_win (tests/text2d) ID3DXFont text and ID3DXLine against Wine's, the overlay's share
-#   bench_chest_win  (tests/world)  the chest per frame, UpdateSkinnedMesh against Wine's
-#   bench_frame_win  (tests/frame)  bare loop, the play frame's draw calls by hand, RenderFrame
+#   bench_load_win   (bench/d3dx)   our .x loads against Wine's d3dx9_43
+#   bench_draw_win   (bench/d3dx)   texture loading, sprite and mesh drawing against Wine's d3dx9_43
+#   bench_text2d_win (bench/text2d) ID3DXFont text and ID3DXLine against Wine's, the overlay's share
+#   bench_chest_win  (bench/world)  the chest per frame, UpdateSkinnedMesh against Wine's
+#   bench_frame_win  (bench/frame)  bare loop, the play frame's draw calls by hand, RenderFrame
 # then tools/bench-startup.sh (start-up against a minimal program), tools/bench-frames.sh where
 # it exists (frame times of a played session), and once, since it is a Linux program whatever
 # the Windows build, bench_intersect (ray casts, search tree against a plain loop).
@@ -40,7 +40,7 @@ source "$root/tools/harness/harness.sh"
 say() { echo "bench-all: $*"; }
 heading() { echo; echo "=== $*"; }
 
-# The Windows benchmarks: target, its tests folder, its argument for a full run and for a quick
+# The Windows benchmarks: target, its bench folder, its argument for a full run and for a quick
 # one (samples, or seconds per loop for bench_frame_win; see each program's header comment).
 WINDOWS_BENCHES=(
     "bench_load_win d3dx 30 5"
@@ -126,7 +126,7 @@ for arch in "${archs[@]}"; do build_windows "$arch"; done
 run_windows_bench() {
     local name=$1 folder=$2 arch=$3 argument=$4 file="$scratch/$1.$3.out" limit status
     local exe
-    exe="$(build_folder "$arch")/tests/$folder/$name.exe"
+    exe="$(build_folder "$arch")/bench/$folder/$name.exe"
     if ! is_built "$arch" "$name"; then
         heading "$name, $arch"
         say "$name ($arch) did not build (see $(build_folder "$arch").build.log): not run"
@@ -207,7 +207,7 @@ say "building bench_intersect (Release) in $native (log in $native.build.log)"
     echo "rc=$?"
 } >"$native.build.log" 2>&1
 if tail -n 1 "$native.build.log" | grep -qx 'rc=0'; then
-    "$native/tests/d3dx/bench_intersect" "$([ "$quick" = 1 ] && echo "$INTERSECT_RAYS_QUICK" || echo "$INTERSECT_RAYS_FULL")" \
+    "$native/bench/d3dx/bench_intersect" "$([ "$quick" = 1 ] && echo "$INTERSECT_RAYS_QUICK" || echo "$INTERSECT_RAYS_FULL")" \
         2>&1 | tee "$scratch/bench_intersect.native.out"
 else
     tail -n 30 "$native.build.log"

@@ -2,7 +2,7 @@
 #   bench_build TARGET SUBFOLDER [x86_64 | i686 | BUILD_FOLDER]
 #       builds the benchmark TARGET in the release build of tools/builds.sh, out/win-x86_64-release
 #       (x86_64, the default) or out/win-i686-release (i686), its log in FOLDER.build.log, or takes
-#       it from BUILD_FOLDER as it is; sets BENCH_EXE to BUILD/tests/SUBFOLDER/TARGET.exe. Exits
+#       it from BUILD_FOLDER as it is; sets BENCH_EXE to BUILD/bench/SUBFOLDER/TARGET.exe. Exits
 #       when there is none.
 #   bench_hold_32bit
 #       for a 32-bit BENCH_EXE, finds out how this host runs it and, under QEMU's emulator
@@ -24,7 +24,7 @@ bench_build() {
         KB_NICE=10 kb_build "$build" "$target" >"$build.build.log" 2>&1 ||
             { tail -n 30 "$build.build.log"; echo "bench: the build failed" >&2; exit 1; }
     fi
-    BENCH_EXE="$build/tests/$subfolder/$target.exe"
+    BENCH_EXE="$build/bench/$subfolder/$target.exe"
     [ -f "$BENCH_EXE" ] || { echo "bench: no $BENCH_EXE" >&2; exit 1; }
 }
 

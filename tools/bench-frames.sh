@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prints how even the game's frames are over a played session (never asserts). A scripted player
-# on a private Xvfb plays bench_frames_win.exe (tests/frame: the game as Kestrane.exe runs it,
+# on a private Xvfb plays bench_frames_win.exe (bench/frame: the game as Kestrane.exe runs it,
 # with a stopwatch after every frame) through the same steps in every pass: a rest with no input
 # (the control: what the platform's own unevenness costs any step), walk, turn, zoom, the
 # console line with two commands (which take the player to the chest), open the chest, Store All,

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Prints where the game's start-up time goes (never asserts): bench_startup_win.exe (tests/shell)
+# Prints where the game's start-up time goes (never asserts): bench_startup_win.exe (bench/shell)
 # runs the game's own start-up up to its first presented frame and, in turns with it, a minimal
 # program that makes the same platform objects and presents one frame, RUNS times each under Wine
 # on one private Xvfb, in a folder laid out like the shipped game. For each start-up step (the

@@ -72,18 +72,19 @@ struct Pair {
 // Milliseconds per run of one batch; false in *ok when a run fails.
 template <class Fn>
 double Sample(Fn run, int batch, Mode mode, const std::function<void()>& settle, bool* ok) {
-    double timed = 0.0, start = NowMs();
+    double timed = 0.0;
+    Stopwatch whole;
     for (int k = 0; k < batch && *ok; ++k) {
-        double begin = NowMs();
+        Stopwatch call;
         *ok = run();
         if (mode == kCaller) {
-            timed += NowMs() - begin;
+            timed += call.Ms();
             settle();
         }
     }
     if (mode == kWhole) {
         settle();
-        timed = NowMs() - start;
+        timed = whole.Ms();
     }
     return timed / batch;
 }
@@ -94,9 +95,9 @@ template <class Fn>
 int BatchSize(Fn run, Mode mode, const std::function<void()>& settle, bool* ok) {
     *ok = run();
     settle();
-    double start = NowMs();
+    Stopwatch watch;
     Sample(run, 4, mode, settle, ok);
-    double each = (NowMs() - start) / 4;
+    double each = watch.Ms() / 4;
     return each >= kSampleMs ? 1 : static_cast<int>(kSampleMs / std::max(each, 0.001)) + 1;
 }
 

@@ -40,16 +40,16 @@ struct LoadTiming {
 template <class LoadFn>
 LoadTiming TimeLoads(int n, LoadFn load) {
     const LoadTiming failed = {{-1.0, -1.0}, -1.0};
-    double start = NowMs();
+    Stopwatch watch;
     if (!load()) return failed;
-    double first = NowMs() - start;
+    double first = watch.Ms();
     int batch = first >= kSampleMs ? 1 : static_cast<int>(kSampleMs / std::max(first, 0.01)) + 1;
     std::vector<double> ms;
     for (int i = 0; i < n; ++i) {
-        start = NowMs();
+        watch.Restart();
         for (int k = 0; k < batch; ++k)
             if (!load()) return failed;
-        ms.push_back((NowMs() - start) / batch);
+        ms.push_back(watch.Ms() / batch);
     }
     std::sort(ms.begin(), ms.end());
     LoadTiming t = {{ms[ms.size() / 2], ms.front()}, first};

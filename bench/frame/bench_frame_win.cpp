@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/d3dx/bench_clock.h"
 #include "common/cpu_meter.h"
 #include "common/settings.h"
 #include "frame/camera.h"
@@ -36,13 +37,6 @@
 #include "world/chest.h"
 #include "world/meshes.h"
 #include "world/world_object.h"
-
-static double Now() {
-    LARGE_INTEGER counter, frequency;
-    QueryPerformanceCounter(&counter);
-    QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 static void PumpMessages() {
     MSG message;
@@ -62,12 +56,13 @@ struct Loop {
 static void RunSlice(Loop* loop, double seconds) {
     for (int i = 0; i < 5; ++i) loop->frame();
     int frames = 0;
-    double start = Now(), elapsed = 0.0;
+    Stopwatch watch;
+    double elapsed = 0.0;
     while (elapsed < seconds || frames < 10) {
         PumpMessages();
         loop->frame();
         ++frames;
-        elapsed = Now() - start;
+        elapsed = watch.Ms() / 1000.0;
     }
     loop->frames += frames;
     loop->seconds += elapsed;

@@ -70,7 +70,9 @@ static void PrintEvents() {
     // Milliseconds since 1970 on the host's clock: the script compares it with the moment it
     // started Wine, which shows what happens before the process exists.
     const ULONGLONG kUnixEpoch = 116444736000000000ULL;
-    printf("created %.0f\n", static_cast<double>(s_created - kUnixEpoch) / 10000.0);
+    // In whole numbers: a double this large would keep only some 24 bits here, since the device
+    // has left the 32-bit build's x87 unit at single precision.
+    printf("created %llu\n", static_cast<unsigned long long>((s_created - kUnixEpoch) / 10000));
     for (const Event& e : s_events) printf("t %.1f %s\n", e.ms, e.name.c_str());
     fflush(stdout);
 }

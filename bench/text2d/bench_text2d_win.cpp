@@ -59,12 +59,12 @@ void WaitForDevice() {
 double SampleMs(const std::function<void()>& work, int calls) {
     g_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     WaitForDevice();
-    double start = NowMs();
+    Stopwatch watch;
     g_device->BeginScene();
     for (int i = 0; i < calls; ++i) work();
     g_device->EndScene();
     WaitForDevice();
-    return (NowMs() - start) / calls;
+    return watch.Ms() / calls;
 }
 
 Timing Summarise(std::vector<double> ms) {
@@ -102,9 +102,9 @@ int LitPixelsAfter(const std::function<void()>& draw, int y, int x0, int x1) {
 // stops before the scene ends, and the device finishes afterwards, outside the time.
 double IssueMs(const std::function<void()>& work) {
     g_device->BeginScene();
-    double start = NowMs();
+    Stopwatch watch;
     for (int i = 0; i < 20; ++i) work();
-    double ms = (NowMs() - start) / 20;
+    double ms = watch.Ms() / 20;
     g_device->EndScene();
     WaitForDevice();
     return ms;
@@ -215,17 +215,17 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 100; ++i) g_cpuHistory.push_back((i * 37) % 100);
     for (int i = 0; i < samples; ++i) {
         WaitForDevice();
-        double start = NowMs();
+        Stopwatch watch;
         RenderFrame();
         WaitForDevice();
-        frameMs.push_back(NowMs() - start);
+        frameMs.push_back(watch.Ms());
         // The same frame without the overlay: what the overlay adds to a frame, round trip and all.
         g_debugMode = false;
         WaitForDevice();
-        start = NowMs();
+        watch.Restart();
         RenderFrame();
         WaitForDevice();
-        bareFrameMs.push_back(NowMs() - start);
+        bareFrameMs.push_back(watch.Ms());
         g_debugMode = true;
         // Ten overlays in one scene: the overlay's own cost, without the wait for the device that
         // any scene with a draw in it pays once, which a scene of one short line shows.
@@ -236,8 +236,7 @@ int main(int argc, char** argv) {
         plainIssueMs.push_back(IssueMs(PlainOverlay));
         overlayMs.push_back(SampleMs(OverlayDraws, 1));
         gameOverlayMs.push_back(SampleMs(DrawDebugOverlay, 1));
-        plainOverlayMs.push_back(SampleMs(
-            PlainOverlay, 1));
+        plainOverlayMs.push_back(SampleMs(PlainOverlay, 1));
     }
     Timing frame = Summarise(frameMs), overlay = Summarise(overlayMs), gameOverlay = Summarise(gameOverlayMs);
     Timing plainOverlay = Summarise(plainOverlayMs), bareFrame = Summarise(bareFrameMs);

@@ -42,16 +42,16 @@ struct Sampler {
 
 void Calibrate(Sampler& s, const std::function<void()>& run) {
     run();
-    double start = NowMs();
+    Stopwatch watch;
     run();
-    double once = NowMs() - start;
+    double once = watch.Ms();
     s.batch = static_cast<int>(kSampleMs / std::max(once, 0.0005)) + 1;
 }
 
 void Sample(Sampler& s, const std::function<void()>& run) {
-    double start = NowMs();
+    Stopwatch watch;
     for (int k = 0; k < s.batch; ++k) run();
-    s.us.push_back(1000.0 * (NowMs() - start) / s.batch);
+    s.us.push_back(1000.0 * watch.Ms() / s.batch);
 }
 
 Timing Result(Sampler& s) {

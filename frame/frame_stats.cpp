@@ -31,7 +31,7 @@ void CountFrame(long now) {
 void SampleCpuStatistics() {
     if (g_debugMode) {
         g_cpuUsage = g_cpuMeter.Sample(true);
-        if (g_debugMode) g_cpuUsage2 = g_cpuMeter2.Sample(false);
+        g_cpuUsage2 = g_cpuMeter2.Sample(false);
     }
     g_cpuHistory.push_back(g_cpuUsage);
     if (g_cpuHistory.size() > static_cast<std::size_t>(kCpuHistoryLength)) g_cpuHistory.erase(g_cpuHistory.begin());

@@ -9,17 +9,17 @@ static const int kCommonQuality = 1;
 
 void UpdatePanelLayout(Inventory& inventory, const PanelRect& panel) {
     if (!inventory.layoutDirty) return;
-    inventory.visibleRows = (int32_t)(panel.height / panel.rowHeight);
-    inventory.maxScroll = (int32_t)inventory.slots.size() - inventory.visibleRows;
+    inventory.visibleRows = static_cast<int32_t>(panel.height / panel.rowHeight);
+    inventory.maxScroll = static_cast<int32_t>(inventory.slots.size()) - inventory.visibleRows;
     inventory.layoutDirty = false;
 }
 
 bool PanelScrolls(const Inventory& inventory) {
-    return inventory.visibleRows < (int32_t)inventory.slots.size();
+    return inventory.visibleRows < static_cast<int32_t>(inventory.slots.size());
 }
 
 int RowsShown(const Inventory& inventory) {
-    return PanelScrolls(inventory) ? inventory.visibleRows : (int)inventory.slots.size();
+    return PanelScrolls(inventory) ? inventory.visibleRows : static_cast<int>(inventory.slots.size());
 }
 
 static void ClampScroll(Inventory& inventory) {
@@ -30,7 +30,7 @@ static void ClampScroll(Inventory& inventory) {
 // The held slider follows the cursor by the distance it was grabbed at, within its travel, and
 // scroll follows the slider.
 static void DragSlider(Inventory& inventory, const PanelRect& panel, Button& slider) {
-    float cy = (float)g_cursorPos.y;
+    float cy = static_cast<float>(g_cursorPos.y);
     if (inventory.sliderReleased) {
         inventory.grabOffset = slider.y - cy;
         inventory.sliderReleased = false;
@@ -39,7 +39,7 @@ static void DragSlider(Inventory& inventory, const PanelRect& panel, Button& sli
     float highest = SliderTravelTop(panel), lowest = SliderTravelBottom(panel);
     if (slider.y < highest) slider.y = highest;
     if (slider.y > lowest) slider.y = lowest;
-    inventory.scroll = (int32_t)((slider.y - highest) * (float)inventory.maxScroll / (lowest - highest));
+    inventory.scroll = static_cast<int32_t>((slider.y - highest) * static_cast<float>(inventory.maxScroll) / (lowest - highest));
     ClampScroll(inventory);
 }
 
@@ -48,7 +48,7 @@ static void PlaceSlider(Inventory& inventory, const PanelRect& panel, Button& sl
     ClampScroll(inventory);
     float highest = SliderTravelTop(panel);
     float span = SliderTravelBottom(panel) - highest;
-    slider.y = span / (float)inventory.maxScroll * (float)inventory.scroll + highest;
+    slider.y = span / static_cast<float>(inventory.maxScroll) * static_cast<float>(inventory.scroll) + highest;
 }
 
 bool ScrollPanel(Inventory& inventory, const PanelRect& panel, Button& upArrow, Button& downArrow, Button& slider) {
@@ -67,7 +67,7 @@ bool ScrollPanel(Inventory& inventory, const PanelRect& panel, Button& upArrow, 
 }
 
 float RowBottom(const PanelRect& panel, int row) {
-    return panel.y - panel.height + panel.rowHeight + (float)row * panel.rowHeight;
+    return panel.y - panel.height + panel.rowHeight + static_cast<float>(row) * panel.rowHeight;
 }
 
 int RowAt(const PanelRect& panel, int rows, float cx, float cy) {
@@ -112,14 +112,15 @@ int StoreAllInput(Inventory& player, Inventory& container, Button& storeAll) {
 const char* FormatItemName(const Item& item) { return FormatText("%s", item.name.c_str()); }
 
 const char* FormatItemCount(uint32_t count) {
-    int32_t signedCount = (int32_t)count;
-    if (signedCount > 1) return FormatText("%ix", (int)signedCount);
+    int32_t signedCount = static_cast<int32_t>(count);
+    if (signedCount > 1) return FormatText("%ix", static_cast<int>(signedCount));
     if (signedCount <= 0) return FormatText("unlimited");
     return FormatText("%s", "");
 }
 
 const char* FormatFooter(const Inventory& container) {
-    return FormatText("%s: %i/%i", container.title.c_str(), (int)container.occupied, (int)container.slots.size());
+    return FormatText("%s: %i/%i", container.title.c_str(), static_cast<int>(container.occupied),
+                      static_cast<int>(container.slots.size()));
 }
 
 uint32_t ItemNameColour(const Item& item) {

@@ -4,11 +4,11 @@
 #include <stdint.h>
 
 bool HasFreeSlot(const Inventory& inventory) {
-    return (int32_t)inventory.slots.size() > inventory.occupied;
+    return static_cast<int32_t>(inventory.slots.size()) > inventory.occupied;
 }
 
 bool TransferOne(Inventory& from, Inventory& to, int slot) {
-    if (slot < 0 || slot >= (int)from.slots.size()) return false;
+    if (slot < 0 || slot >= static_cast<int>(from.slots.size())) return false;
     Item item = from.slots[slot];
     if (item.empty || !AddItem(to, item, 1)) return false;
     RemoveItem(from, false, item.name, 1);
@@ -34,5 +34,5 @@ int TransferAll(Inventory& from, Inventory& to) {
 void SelectSlot(Inventory& inventory, Inventory* other, int slot) {
     ClearSelection(inventory);
     if (other) ClearSelection(*other);
-    if (slot >= 0 && slot < (int)inventory.slots.size()) inventory.slots[slot].selected = true;
+    if (slot >= 0 && slot < static_cast<int>(inventory.slots.size())) inventory.slots[slot].selected = true;
 }

@@ -1,7 +1,6 @@
 // The modes' flags and their openings and closings (see modes.h).
 #include "modes/modes.h"
 
-#include "audio/sound_effects.h"
 #include "common/settings.h"
 #include "input/mouse_mode.h"
 #include "world/chest.h"
@@ -67,17 +66,11 @@ void OpenChestView(WorldObject& chest) {
     g_lootTabsShown = 0;
     SetMouseFree(true);
     g_debugMode = false;
-    chest.Container->open = true;
-    chest.Mode = PlayForwardOnce;  // the lid opens over the next frames
-    PlaySound(g_chestOpenSound);
+    OpenChest(chest);
 }
 
 void CloseLootWindow(Button& hammerTab, Button& backpackTab) {
-    if (g_chest && g_chest->Container && g_chest->Container->open) {
-        g_chest->Container->open = false;
-        g_chest->Mode = PlayBackwardOnce;  // the lid closes over the next frames
-        PlaySound(g_chestOpenSound);       // the chest has one sound, for opening and closing
-    }
+    if (g_chest) CloseChest(*g_chest);
     g_lootOpen = false;
     CaptureMouseUnlessWanted();
     g_lootView = kStartView;

@@ -1,7 +1,7 @@
 // The game's modes in one place: the phase, the overlays that take the keys and the mouse, and
 // the view the loot window shows, with the one function that changes the phase and the one that
-// opens or closes each overlay, so that the mouse, the flags, the tabs and the chest's lid and
-// sound change together every time.
+// opens or closes each overlay, so that the mouse, the flags, the tabs and the chest change
+// together every time.
 // The window procedure, the typed line and the console change the modes between frames, the
 // frame's E and F keys and the screens' buttons within one; the frame reads them. All live for
 // the whole run. Platform-free: the mouse switches through the mouse-mode seam.
@@ -59,11 +59,10 @@ void CloseMenu(MenuCloser closer);
 // E in play: the loot window in the view it had, with a free mouse and no debug overlay.
 void OpenInventory();
 // F at the chest: the loot window in the chest view without tabs, a free mouse, no debug
-// overlay; the chest's container is marked open and its lid opens over the next frames, with
-// its sound. The chest must have a container.
+// overlay, and the chest opens (world/chest.h, OpenChest). The chest must have a container.
 void OpenChestView(WorldObject& chest);
-// Escape with the loot window open: an open chest (g_chest) is unmarked and its lid closes with
-// its sound; the mouse is captured again (not in the title phase, where \phase 0 typed over the
-// window may have left it), the view goes back to the start view, both tabs are shown, choosable
-// and pulse from the start, and the debug overlay comes back.
+// Escape with the loot window open: an open chest (g_chest) closes (CloseChest); the mouse is
+// captured again (not in the title phase, where \phase 0 typed over the window may have left it),
+// the view goes back to the start view, both tabs are shown, choosable and pulse from the start,
+// and the debug overlay comes back.
 void CloseLootWindow(Button& hammerTab, Button& backpackTab);

@@ -1,6 +1,8 @@
 // The chest's tables and its making (see chest.h).
 #include "world/chest.h"
 
+#include "audio/sound_effects.h"
+
 // Allocated at static initialisation so that start-up and the frame can always reach it.
 WorldObject* g_chest = new WorldObject();
 
@@ -40,6 +42,19 @@ void FillChest(WorldObject& chest) {
     chest.CreateContainer(kChestSlots, kChestName, &contents);
     chest.Container->storeAllEnabled = true;
     chest.Container->lootAllEnabled = true;
+}
+
+void OpenChest(WorldObject& chest) {
+    chest.Container->open = true;
+    chest.Mode = PlayForwardOnce;
+    PlaySound(g_chestOpenSound);
+}
+
+void CloseChest(WorldObject& chest) {
+    if (!chest.Container || !chest.Container->open) return;
+    chest.Container->open = false;
+    chest.Mode = PlayBackwardOnce;
+    PlaySound(g_chestOpenSound);  // the chest has one sound, for opening and closing
 }
 
 bool CreateChest(WorldObject& chest) {

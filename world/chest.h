@@ -1,5 +1,6 @@
 // The chest, the one world object of the game: what it holds at the start, where it stands, how
-// many slots it has, its name and kind, and its making at start-up. Platform-free: start-up makes
+// many slots it has, its name and kind, its making at start-up, and its opening and closing (the
+// container's open mark, the lid's motion, the sound). Platform-free: start-up makes
 // it on the device, the tests on the null device, both from these same tables.
 #pragma once
 
@@ -36,6 +37,13 @@ std::vector<Item> ChestStartContents();
 // Gives the chest its items as a new game has them: kChestSlots slots, the start contents
 // first, titled with its name, both bulk transfers (Store All, Loot All) allowed. Needs no model.
 void FillChest(WorldObject& chest);
+
+// The chest opens: its container is marked open and its lid opens over the next frames, with
+// its sound. The chest must have a container.
+void OpenChest(WorldObject& chest);
+// An open chest closes: its container is unmarked and its lid closes over the next frames, with
+// the same sound. A chest that is not open, or has no container, is left as it is.
+void CloseChest(WorldObject& chest);
 
 // Makes the chest: its model, placement, kind and name, then its items. A model that does not
 // load leaves it out of the world (no items, not reachable, not drawn); returns whether it is in.

@@ -1,10 +1,13 @@
 // The chest's data as a new game has it: the object exists before start-up and rests closed, its
 // placement puts its anchor where its caption and reach test expect it, every start item is in
-// the catalogue, and its items fill its first slots in table order with their own counts.
+// the catalogue, and its items fill its first slots in table order with their own counts. Then
+// its opening and closing: the container's mark, the lid's playback and the sound, together.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "audio/sound_effects.h"
+#include "tests/audio/wave_bytes.h"
 #include "world/chest.h"
 
 namespace {
@@ -58,6 +61,72 @@ TEST(Chest, ItsItemsFillTheFirstSlotsInTableOrder) {
     EXPECT_TRUE(inventory.storeAllEnabled);
     EXPECT_TRUE(inventory.lootAllEnabled);
     EXPECT_FALSE(inventory.open);
+}
+
+// Counts the plays: every play of an effect starts one voice. Nothing ever plays out.
+class PlayCounter : public VoiceEngine {
+public:
+    IXAudio2SourceVoice* Prepare(const SoundEffect&) override {
+        return reinterpret_cast<IXAudio2SourceVoice*>(static_cast<std::uintptr_t>(++prepared * 16));
+    }
+    void Start(IXAudio2SourceVoice*) override { ++plays; }
+    bool Finished(IXAudio2SourceVoice*) override { return false; }
+    void Destroy(IXAudio2SourceVoice*) override {}
+    int prepared = 0, plays = 0;
+};
+
+// The chest's sound loaded from a small wave file and playing into the counter.
+class ChestOpening : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_voiceEngine = &engine_;
+        std::vector<std::uint8_t> bytes = wavetest::Riff(
+            {wavetest::MakeChunk("fmt ", wavetest::Format(1, 1, 44100, 16)), wavetest::MakeChunk("data", wavetest::Bytes(64))});
+        MemoryWaveFile file(bytes);
+        ASSERT_TRUE(LoadWave(file, g_chestOpenSound, nullptr));
+        PrepareSoundEffect(g_chestOpenSound, 0.4f);
+    }
+    void TearDown() override {
+        ReleaseSoundEffect(g_chestOpenSound);
+        g_voiceEngine = nullptr;
+    }
+    PlayCounter engine_;
+};
+
+// F, then Escape, then Escape again: only a real change of the chest moves the lid and plays.
+TEST_F(ChestOpening, TheLidAndTheSoundFollowTheContainersMark) {
+    struct Step {
+        const char* what;
+        void (*act)(WorldObject&);
+        bool open;
+        AnimationMode mode;
+        int plays;
+    };
+    const Step steps[] = {
+        {"a close before any opening", CloseChest, false, Stopped, 0},
+        {"opening", OpenChest, true, PlayForwardOnce, 1},
+        {"closing", CloseChest, false, PlayBackwardOnce, 2},
+        {"a second close", CloseChest, false, PlayBackwardOnce, 2},
+        {"opening again", OpenChest, true, PlayForwardOnce, 3},
+    };
+    WorldObject chest;
+    FillChest(chest);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act(chest);
+        EXPECT_EQ(step.open, chest.Container->open);
+        EXPECT_EQ(step.mode, chest.Mode);
+        EXPECT_EQ(step.plays, engine_.plays);
+    }
+}
+
+// A chest whose model did not load has no container: closing it is silent and leaves it resting.
+TEST_F(ChestOpening, AChestOutOfTheWorldStaysShutAndSilent) {
+    WorldObject chest;
+    CloseChest(chest);
+    EXPECT_EQ(nullptr, chest.Container);
+    EXPECT_EQ(Stopped, chest.Mode);
+    EXPECT_EQ(0, engine_.plays);
 }
 
 }  // namespace

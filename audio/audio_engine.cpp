@@ -96,20 +96,24 @@ void CreateSystemMasteringVoice() {
     SayWhatPlays(what);
 }
 
+// One of the system's engines into g_systemXAudio2; why it could not be made is kept.
+bool CreateSystemEngine(const SystemEngine& engine) {
+    char why[400];
+    if (FAILED(CreateSystemXAudio2(engine.dll, &g_systemXAudio2, why, sizeof why))) {
+        NoteNotTaken(engine.name, why);
+        return false;
+    }
+    s_version = engine.version;
+    return true;
+}
+
 }  // namespace
 
 AudioEngineVersion CurrentAudioEngine() { return s_version; }
 
 bool CreateSystemAudioEngine(AudioEngineVersion version) {
-    for (const SystemEngine& engine : kSystemEngines) {
-        if (engine.version != version) continue;
-        char why[400];
-        if (SUCCEEDED(CreateSystemXAudio2(engine.dll, &g_systemXAudio2, why, sizeof why))) {
-            s_version = engine.version;
-            return true;
-        }
-        NoteNotTaken(engine.name, why);
-    }
+    for (const SystemEngine& engine : kSystemEngines)
+        if (engine.version == version) return CreateSystemEngine(engine);
     return false;
 }
 
@@ -125,7 +129,7 @@ void CreateAudioEngine() {
     snprintf(why, sizeof why, "%s, 0x%08lX", Words(result), static_cast<unsigned long>(result));
     NoteNotTaken(EngineName(kXAudio27), why);
     for (const SystemEngine& engine : kSystemEngines)
-        if (CreateSystemAudioEngine(engine.version)) return;
+        if (CreateSystemEngine(engine)) return;
 }
 
 void CreateMasteringVoice() {

@@ -1,7 +1,8 @@
 // WndProc: the main window's procedure. Turns Escape, backslash and typed characters into the
 // game's modes between frames (menu, loot window, console line), asks for the switch between full
-// screen and a window on Alt+Enter, and posts WM_QUIT when the window is destroyed. Runs only inside the message loop's dispatch, never during a frame, so the flags
-// it changes need no locking.
+// screen and a window on Alt+Enter, and posts WM_QUIT when the window is destroyed. Runs only
+// inside the message loop's dispatch, never during a frame, so the flags it changes need no
+// locking.
 #include "shell/window.h"
 
 #include <windowsx.h>   // GET_X_LPARAM, GET_Y_LPARAM

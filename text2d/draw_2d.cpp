@@ -165,14 +165,6 @@ static FrameEdges EdgesOf(float x, float y, int width, int height) {
                       Trunc(y + 1.0f)};
 }
 
-void FrameRect2D(float x, float y, int width, int height, int lineWidth, float r, float g, float b, float a) {
-    FrameEdges e = EdgesOf(x, y, width, height);
-    DrawLine2D(e.left, e.below, e.right, e.below, lineWidth + 1, r, g, b, a);
-    DrawLine2D(e.right, e.bottom, e.right, e.top, lineWidth, r, g, b, a);
-    DrawLine2D(e.right, e.top, e.left, e.top, lineWidth + 1, r, g, b, a);
-    DrawLine2D(e.left, e.top, e.left, e.bottom, lineWidth, r, g, b, a);
-}
-
 void FrameRectAcross2D(float x, float y, int width, int height, int lineWidth, float r, float g, float b, float a) {
     FrameEdges e = EdgesOf(x, y, width, height);
     DrawLine2D(e.left, e.below, e.right, e.below, lineWidth + 1, r, g, b, a);
@@ -183,6 +175,11 @@ void FrameRectDown2D(float x, float y, int width, int height, int lineWidth, flo
     FrameEdges e = EdgesOf(x, y, width, height);
     DrawLine2D(e.right, e.bottom, e.right, e.top, lineWidth, r, g, b, a);
     DrawLine2D(e.left, e.top, e.left, e.bottom, lineWidth, r, g, b, a);
+}
+
+void FrameRect2D(float x, float y, int width, int height, int lineWidth, float r, float g, float b, float a) {
+    FrameRectAcross2D(x, y, width, height, lineWidth, r, g, b, a);
+    FrameRectDown2D(x, y, width, height, lineWidth, r, g, b, a);
 }
 
 void DrawPanel2D(float x, float y, int width, int height, int borderWidth, float r, float g, float b, float a,

@@ -72,7 +72,7 @@ kb_options() {
 }
 
 kb_build() {
-    local dir=$1 options status
+    local dir=$1 options
     shift
     options=$(kb_options "$dir") || return 1
     mkdir -p "$(dirname "$dir")"
@@ -92,6 +92,4 @@ kb_build() {
             "${nice[@]}" cmake --build "$dir" -j"${KB_JOBS:-2}" -- -k
         fi
     ) 9>"$dir.lock"
-    status=$?
-    return "$status"
 }

@@ -22,6 +22,7 @@
 #include "shell/settings_load.h"
 #include "shell/startup.h"
 #include "shell/window.h"
+#include "tests/shell/main_window_win.h"
 
 
 namespace {
@@ -65,11 +66,7 @@ struct StartUp {
     static void TearDown() {
         ReleaseAndClear(g_device);
         ReleaseAndClear(g_d3d);
-        if (g_hWnd) DestroyWindow(g_hWnd);
-        g_hWnd = nullptr;
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {}
-        UnregisterClassA(kWindowClassName, GetModuleHandleA(nullptr));
+        main_window::Close();
     }
 };
 

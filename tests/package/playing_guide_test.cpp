@@ -44,9 +44,8 @@
 #include "frame/render_frame.h"
 #include "graphics/device.h"
 #include "shell/message_loop.h"
-#include "shell/release_graphics.h"
-#include "shell/startup.h"
 #include "shell/window.h"
+#include "tests/shell/started_game_win.h"
 #endif
 
 namespace {
@@ -651,37 +650,15 @@ Reaction AltF4Quits() {
     return Changed(quit && closed);
 }
 
-// E is read by the play frame from the window system's key state, so it takes the game's own
-// window, device and assets, and one play frame with E down and one without. Afterwards the game
-// is shut down as WinMain does it: a process that exits with the device and the sound engine
-// still alive can crash in their threads after every test has passed.
-Reaction EOpensTheInventory() {
+// A probe on the game's own window, device and assets (started_game.h), then the game's end as
+// WinMain makes it: a process that exits with the device and the sound engine still alive can
+// crash in their threads after every test has passed. The window's last messages are handled
+// (its WM_QUIT aside), so that none is left for the next probe.
+Reaction OnTheGame(Reaction (*probe)()) {
     const char* display = getenv("DISPLAY");
     if (!display || !*display) return Reaction::NotInThisBuild;
-    if (!SetCurrentDirectoryA(KESTRANE_SOURCE_DIR "/assets")) return Reaction::None;
-    g_screenWidth = 640;
-    g_screenHeight = 480;
-    g_fullscreen = false;
-    if (!CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL)) return Reaction::None;
-    auto frameWithE = [](bool held) {
-        ResetPlayState();
-        g_gamePhase = 1;
-        g_phaseChanged = false;
-        BYTE keys[256] = {};
-        keys['E'] = held ? 0x80 : 0x00;
-        SetKeyboardState(keys);
-        RenderFrame();
-        bool opened = g_lootOpen;
-        keys['E'] = 0;
-        SetKeyboardState(keys);
-        return opened;
-    };
-    Reaction reaction = Reaction::None;
-    if (InitDirect3D(g_hWnd)) {
-        reaction = Changed(!frameWithE(false) && frameWithE(true));
-        ReleaseGraphics();
-    }
-    DestroyWindow(g_hWnd);
+    const Reaction reaction = started_game::Start(640, 480) ? probe() : Reaction::None;
+    started_game::End();
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message != WM_QUIT) DispatchMessageA(&message);
@@ -689,30 +666,37 @@ Reaction EOpensTheInventory() {
     return reaction;
 }
 
+// One play frame with E down or up, as the window system's key state tells it.
+bool FrameWithE(bool held) {
+    ResetPlayState();
+    g_gamePhase = 1;
+    g_phaseChanged = false;
+    BYTE keys[256] = {};
+    keys['E'] = held ? 0x80 : 0x00;
+    SetKeyboardState(keys);
+    RenderFrame();
+    bool opened = g_lootOpen;
+    keys['E'] = 0;
+    SetKeyboardState(keys);
+    return opened;
+}
+
+// E is read by the play frame from the window system's key state, so it takes the game's own
+// window, device and assets: one play frame with E up, one with it down.
+Reaction EOpensTheInventory() {
+    return OnTheGame([] { return Changed(!FrameWithE(false) && FrameWithE(true)); });
+}
+
 // Alt+Enter as the system delivers it, to the game's own window, device and message loop: the loop
 // makes the switch before the next frame, and the game then plays full screen.
 Reaction AltEnterSwitchesToFullScreen() {
-    const char* display = getenv("DISPLAY");
-    if (!display || !*display) return Reaction::NotInThisBuild;
-    if (!SetCurrentDirectoryA(KESTRANE_SOURCE_DIR "/assets")) return Reaction::None;
-    g_screenWidth = 640;
-    g_screenHeight = 480;
-    g_fullscreen = false;
-    if (!CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL)) return Reaction::None;
-    Reaction reaction = Reaction::None;
-    if (InitDirect3D(g_hWnd)) {
+    const Reaction reaction = OnTheGame([] {
         ResetPlayState();
         PostMessageA(g_hWnd, WM_SYSKEYDOWN, VK_RETURN, 1 | (1 << 29));
         // One frame, then the loop ends.
         RunMessageLoop([] { PostQuitMessage(0); });
-        reaction = Changed(g_fullscreen);
-        ReleaseGraphics();
-    }
-    DestroyWindow(g_hWnd);
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message != WM_QUIT) DispatchMessageA(&message);
-    }
+        return Changed(g_fullscreen);
+    });
     g_fullscreen = false;
     return reaction;
 }

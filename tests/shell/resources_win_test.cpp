@@ -18,6 +18,7 @@
 
 #include "common/settings.h"
 #include "shell/window.h"
+#include "tests/shell/main_window_win.h"
 
 namespace {
 
@@ -83,13 +84,7 @@ protected:
         g_screenHeight = 200;
         ASSERT_TRUE(CreateMainWindow(GetModuleHandleA(nullptr), SW_HIDE)) << "error " << GetLastError();
     }
-    void TearDown() override {
-        if (g_hWnd) DestroyWindow(g_hWnd);
-        g_hWnd = nullptr;
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {}
-        UnregisterClassA(kWindowClassName, GetModuleHandleA(nullptr));
-    }
+    void TearDown() override { main_window::Close(); }
 };
 
 // Alt+Tab and the taskbar draw the large icon, the title bar the small one: each must be the

@@ -10,6 +10,7 @@
 
 #include "common/settings.h"
 #include "shell/window.h"
+#include "tests/shell/main_window_win.h"
 
 namespace {
 
@@ -23,13 +24,7 @@ protected:
         ASSERT_TRUE(CreateMainWindow(GetModuleHandleA(nullptr), SW_SHOWNORMAL))
             << "error " << GetLastError();
     }
-    void TearDown() override {
-        if (g_hWnd) DestroyWindow(g_hWnd);
-        g_hWnd = nullptr;
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {}
-        UnregisterClassA(kWindowClassName, GetModuleHandleA(nullptr));
-    }
+    void TearDown() override { main_window::Close(); }
 };
 
 TEST_F(MainWindow, ClassIsRegisteredAsDescribed) {

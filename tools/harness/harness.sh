@@ -96,6 +96,11 @@ kh_stop() {
 # game itself running: every process of this display's private prefixes is ended with it.
 kh_stop_game() {
     kh_stop "$KH_GAME_PID"
+    kh_end_prefixes
+}
+
+# Ends every process of this display's private prefixes, and their wineservers.
+kh_end_prefixes() {
     local bits prefix
     for bits in 32 64; do
         prefix=${KH_PREFIXES[$bits]:-}
@@ -290,7 +295,29 @@ kh_find_window() {
 # Starts the game and waits until its window exists or it ends. Returns 1 when no window came
 # (KH_EXIT then holds the exit code if the game has already ended). The game runs under Wine's
 # start, whose exit code is the game's own as Windows recorded it (see tools/wine-run.sh).
+# Wine's stand-in for the Windows desktop (its explorer.exe) starts with the first program of a
+# fresh wineserver, and a program waits only seconds for it: on a busy machine the game can find
+# no desktop, fail to create its window with no Windows error, and exit with 1, which never
+# happens on a player's Windows, where the desktop is there before any program starts. That one
+# failure is started again, at most twice, and said; its stderr is kept as game.stderr.N.
 kh_launch() {
+    local attempt
+    for attempt in 1 2 3; do
+        kh_launch_once && return 0
+        [ "$attempt" -lt 3 ] && [ "$KH_EXIT" = 1 ] && kh_no_desktop || return 1
+        mv "$KH_RUN_DIR/game.stderr" "$KH_RUN_DIR/game.stderr.$attempt"
+        kh_say "Wine's desktop was not up in time (the game could not create its window, error 0); starting again"
+        # The next start begins as the first did, from no wineserver, not beside a desktop
+        # still half started.
+        kh_end_prefixes
+    done
+}
+
+kh_no_desktop() {
+    grep -aqE '^Kestrane: the window could not be created \(error 0\)' "$KH_RUN_DIR/game.stderr"
+}
+
+kh_launch_once() {
     KH_EXIT=""
     KH_WINDOW=""
     (cd "$KH_RUN_DIR" && exec "$KH_ROOT/tools/wine-run.sh" --wait ./Kestrane.exe) \

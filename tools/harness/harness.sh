@@ -18,7 +18,8 @@
 #                                 settings.ini from INI (it ends with a line feed whether INI does
 #                                 or not; "-" = no settings file at all; absent = the one from
 #                                 assets/ if any)
-#   kh_launch                     start the game in that folder; waits for its window
+#   kh_launch                     start the game in that folder; waits for its window (a start
+#                                 that found no Wine desktop is started again)
 #   kh_game_process               print the game's own Linux process id (to pause it, read its
 #                                 CPU time or memory)
 #   kh_geometry                   print the game window's place and size as "X,Y WxH"

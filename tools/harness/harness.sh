@@ -19,7 +19,7 @@
 #                                 or not; "-" = no settings file at all; absent = the one from
 #                                 assets/ if any)
 #   kh_launch                     start the game in that folder; waits for its window (a start
-#                                 that found no Wine desktop is started again)
+#                                 that Wine failed is started again)
 #   kh_game_process               print the game's own Linux process id (to pause it, read its
 #                                 CPU time or memory)
 #   kh_geometry                   print the game window's place and size as "X,Y WxH"
@@ -296,26 +296,30 @@ kh_find_window() {
 # Starts the game and waits until its window exists or it ends. Returns 1 when no window came
 # (KH_EXIT then holds the exit code if the game has already ended). The game runs under Wine's
 # start, whose exit code is the game's own as Windows recorded it (see tools/wine-run.sh).
-# Wine's stand-in for the Windows desktop (its explorer.exe) starts with the first program of a
-# fresh wineserver, and a program waits only seconds for it: on a busy machine the game can find
-# no desktop, fail to create its window with no Windows error, and exit with 1, which never
-# happens on a player's Windows, where the desktop is there before any program starts. That one
-# failure is started again, at most twice, and said; its stderr is kept as game.stderr.N.
+# Two of Wine's own start-up failures never happen on a player's Windows, and a busy machine
+# brings both: Wine's start.exe cannot start the game at all ("ShellExecuteEx failed"), or the
+# game finds no desktop (Wine starts its stand-in, explorer.exe, with the first program of a
+# fresh wineserver, and a program waits only seconds for it), so it cannot create its window
+# (no Windows error) and exits with 1. Either is started again, at most twice, and said; its
+# stderr is kept as game.stderr.N.
 kh_launch() {
-    local attempt
+    local attempt failure
     for attempt in 1 2 3; do
         kh_launch_once && return 0
-        [ "$attempt" -lt 3 ] && [ "$KH_EXIT" = 1 ] && kh_no_desktop || return 1
+        failure=$(kh_start_failure)
+        [ "$attempt" -lt 3 ] && [ "$KH_EXIT" = 1 ] && [ -n "$failure" ] || return 1
         mv "$KH_RUN_DIR/game.stderr" "$KH_RUN_DIR/game.stderr.$attempt"
-        kh_say "Wine's desktop was not up in time (the game could not create its window, error 0); starting again"
+        kh_say "Wine failed the game's start ($failure); starting again"
         # The next start begins as the first did, from no wineserver, not beside a desktop
         # still half started.
         kh_end_prefixes
     done
 }
 
-kh_no_desktop() {
-    grep -aqE '^Kestrane: the window could not be created \(error 0\)' "$KH_RUN_DIR/game.stderr"
+# The line of the game's stderr that shows Wine failed it at start-up, if there is one.
+kh_start_failure() {
+    grep -aE '^ShellExecuteEx failed|^Kestrane: the window could not be created \(error 0\)' \
+        "$KH_RUN_DIR/game.stderr" | head -n 1 | tr -d '\r'
 }
 
 kh_launch_once() {

@@ -4,8 +4,9 @@
 #     the game cannot create its window and ends with 1.
 # (Wine's start.exe failing outright, "ShellExecuteEx failed: Internal error", has no way to be
 # brought about on purpose; kh_launch treats it the same way.) What is away is put back as soon
-# as that first start has failed (kh_launch keeps its stderr as game.stderr.1). kh_launch must start the game again from a fresh wineserver and get the window;
-# the game then plays its first frame and ends with 0 after Alt+F4.
+# as that first start has failed (kh_launch keeps its stderr as game.stderr.1). kh_launch must
+# start the game again from a fresh wineserver and get the window; the game then plays its first
+# frame and ends with 0 after Alt+F4.
 # Usage: harness_start_again_test.sh path/to/Kestrane.exe
 set -u
 source "$(dirname "$0")/../../tools/harness/harness.sh"
